@@ -1,0 +1,71 @@
+# Helpers that keep every layer's CMakeLists.txt to a few lines.
+#
+# Layers are static libraries. Components register themselves with static
+# registrars, so every layer is linked whole (WHOLE_ARCHIVE): otherwise the
+# linker would drop object files that nothing names directly.
+
+function(tolvan_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+endfunction()
+
+function(tolvan_sanitize target)
+  if(TOLVAN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# tolvan_layer(<name> DIR <folder> [DEPS layer...] [LIBS third-party...])
+# Builds every .cpp below <folder> into the static library <name>.
+function(tolvan_layer name)
+  cmake_parse_arguments(L "" "DIR" "DEPS;LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+  foreach(ex ${L_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${ex}")
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  foreach(dep ${L_DEPS})
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+  tolvan_warnings(${name})
+  tolvan_sanitize(${name})
+endfunction()
+
+# tolvan_program(<name> SOURCES ... [DEPS layer...] [LIBS ...])
+function(tolvan_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  foreach(dep ${P_DEPS})
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  tolvan_warnings(${name})
+  tolvan_sanitize(${name})
+endfunction()
+
+# tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...])
+# One test program per folder of tests; every TEST becomes a CTest case.
+function(tolvan_tests name)
+  cmake_parse_arguments(T "" "DIR;TIMEOUT" "DEPS;LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  tolvan_program(${name} SOURCES ${sources} DEPS ${T_DEPS} LIBS ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TOLVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+    ENVIRONMENT "TOLVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# tolvan_bench(<name> SOURCES ... DEPS layer...)
+function(tolvan_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  tolvan_program(${name} SOURCES ${B_SOURCES} DEPS ${B_DEPS} LIBS ${B_LIBS} benchmark::benchmark)
+endfunction()
