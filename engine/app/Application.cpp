@@ -1,0 +1,53 @@
+#include "engine/app/Application.h"
+
+#include <chrono>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/Resources.h"
+#include "engine/object/World.h"
+#include "engine/random/Random.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/ProtectedStore.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+bool Application::Initialise(const AppSettings& s, std::string* error) {
+  Debug::SetConsoleLevel(s.consoleLevel);
+  if (!s.dataDir.empty()) DataFolder::Set(s.dataDir);
+  if (!DataFolder::Ensure(error)) return false;
+  Debug::SetLogFile(DataFolder::Get() / "log.txt");
+  Assets::SetRoots(s.assetDirs);
+  std::uint64_t seed = s.seed ? *s.seed
+                              : static_cast<std::uint64_t>(
+                                    std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::InitState(seed);
+  Time::Reset();
+  Prefs::Reload();
+  ProtectedStore::Reload();
+  return true;
+}
+
+long Application::Run(Platform& platform, long maxFrames, double maxSeconds) {
+  long frames = 0;
+  double seconds = 0;
+  while (platform.running()) {
+    if (maxFrames > 0 && frames >= maxFrames) break;
+    if (maxSeconds > 0 && seconds >= maxSeconds - 1e-9) break;
+    double dt = platform.NextFrameDelta();
+    FrameLoop::RunFrame(dt);
+    ++frames;
+    seconds += dt;
+  }
+  return frames;
+}
+
+void Application::Shutdown() {
+  World::Get().Clear();
+  Resources::ClearCache();
+  FrameLoop::ClearHooks();
+  Debug::SetLogFile({});
+}
+
+}  // namespace engine

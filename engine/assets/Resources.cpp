@@ -1,0 +1,121 @@
+#include "engine/assets/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/json/Json.h"
+#include "engine/log/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Template.h"
+#include "engine/object/World.h"
+
+namespace engine {
+
+namespace {
+std::vector<std::filesystem::path>& RootList() {
+  static std::vector<std::filesystem::path> roots;
+  return roots;
+}
+std::unordered_map<std::string, Ref<GameObject>>& Prefabs() {
+  static std::unordered_map<std::string, Ref<GameObject>> p;
+  return p;
+}
+
+bool SafeRelative(std::string_view rel) {
+  if (rel.empty() || rel.front() == '/' || rel.front() == '\\') return false;
+  std::filesystem::path p{std::string(rel)};
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+}  // namespace
+
+void Assets::SetRoots(std::vector<std::filesystem::path> roots) { RootList() = std::move(roots); }
+void Assets::AddRoot(std::filesystem::path root) { RootList().push_back(std::move(root)); }
+const std::vector<std::filesystem::path>& Assets::Roots() { return RootList(); }
+
+std::optional<std::filesystem::path> Assets::Find(std::string_view relPath,
+                                                  std::initializer_list<std::string_view> extensions) {
+  if (!SafeRelative(relPath)) return std::nullopt;
+  const auto& roots = RootList();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+    for (std::string_view ext : extensions) {
+      std::filesystem::path p = *it / (std::string(relPath) + std::string(ext));
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Assets::ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  auto file = Assets::Find(path, {".json", ".txt", ".xml", ""});
+  if (!file) return std::nullopt;
+  return Assets::ReadFile(*file);
+}
+
+GameObject* Resources::LoadPrefab(std::string_view path) {
+  std::string key(path);
+  auto& prefabs = Prefabs();
+  if (auto it = prefabs.find(key); it != prefabs.end()) {
+    if (it->second) return it->second.get();
+    prefabs.erase(it);
+  }
+  auto file = Assets::Find(path, {".json"});
+  if (!file) return nullptr;
+  auto text = Assets::ReadFile(*file);
+  std::string error;
+  auto json = text ? TryParseJson(*text, &error) : std::nullopt;
+  if (!json) {
+    Debug::LogError("template " + key + " is not valid JSON: " + error);
+    return nullptr;
+  }
+  // A template that contains itself (directly or not) fails instead of
+  // recursing forever.
+  static std::vector<std::string> loading;
+  if (std::find(loading.begin(), loading.end(), key) != loading.end()) {
+    Debug::LogError("template " + key + " contains itself");
+    return nullptr;
+  }
+  loading.push_back(key);
+  GameObject* root = BuildTemplate(*json, &error);
+  loading.pop_back();
+  if (!root) {
+    Debug::LogError("template " + key + ": " + error);
+    return nullptr;
+  }
+  prefabs[key] = root;
+  return root;
+}
+
+std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Resources::Cache() {
+  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+  return cache;
+}
+
+void Resources::UnloadUnusedAssets() {
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.use_count() == 1) it = cache.erase(it);
+    else ++it;
+  }
+}
+
+void Resources::ClearCache() {
+  Cache().clear();
+  for (auto& [k, ref] : Prefabs())
+    if (ref) DestroyImmediate(ref.get());
+  Prefabs().clear();
+}
+
+}  // namespace engine

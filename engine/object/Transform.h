@@ -1,0 +1,107 @@
+#pragma once
+// Position, rotation and scale relative to the parent, and the hierarchy.
+// Sibling order is drawing order and search order.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/object/Component.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+  TOLVAN_COMPONENT(Transform, Component)
+ public:
+  Transform() = default;
+  ~Transform() override = default;
+
+  // Local placement.
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p);
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q);
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s);
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  // World placement.
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  Vector3 lossyScale() const;
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  const Matrix4x4& localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+  Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+
+  void Translate(Vector3 delta, Space space = Space::Self);
+  void Rotate(Vector3 eulers, Space space = Space::Self);
+
+  void OnFieldsLoaded() override {
+    localRotation_ = localRotation_.normalized();
+    MarkDirty();
+    OnTransformChanged();
+  }
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // worldPositionStays true keeps the world placement; false keeps the local one.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // Slash-separated path of child names, inactive children included. Empty
+  // segments are ignored, so "Top/LookBtn/" finds "Top/LookBtn".
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* ancestor) const;
+  Transform* root();
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+
+  // Serialised as part of templates ("localEulerAngles" is also accepted when reading).
+  static auto tolvan_fields() {
+    return std::make_tuple(Field<Transform, Vector3>{"localPosition", &Transform::localPosition_},
+                           Field<Transform, Quaternion>{"localRotation", &Transform::localRotation_},
+                           Field<Transform, Vector3>{"localScale", &Transform::localScale_});
+  }
+
+ protected:
+  // Called after the local placement or the parent changed (RectTransform
+  // uses it to keep its layout in step).
+  virtual void OnTransformChanged() {}
+  void MarkDirty();
+
+ private:
+  friend class World;
+  friend class GameObject;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Matrix4x4 world_{};
+  mutable Quaternion worldRotation_{};
+  mutable bool dirty_ = true;
+
+  void UpdateWorld() const;
+  std::vector<Transform*>& SiblingList();
+};
+
+}  // namespace engine

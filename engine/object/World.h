@@ -1,0 +1,81 @@
+#pragma once
+// The scene: owns every GameObject (scene objects and templates), runs the
+// lifecycle hooks, the per-frame passes and the end-of-frame destroys.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object/GameObject.h"
+
+namespace engine {
+
+class World {
+ public:
+  static World& Get();
+
+  // Scene roots in sibling order.
+  const std::vector<Transform*>& roots() const { return roots_; }
+  size_t objectCount() const { return owned_.size(); }
+  size_t behaviourCount() const { return behaviourCount_; }
+
+  // While a build scope is open, new components wait for AwakenTree.
+  class BuildScope {
+   public:
+    BuildScope() { ++World::Get().building_; }
+    ~BuildScope() { --World::Get().building_; }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+  };
+  bool building() const { return building_ > 0; }
+  // Runs Awake and OnEnable for a freshly built tree (if it is active).
+  void AwakenTree(GameObject* root);
+
+  // Frame passes (called by the frame loop, in its order).
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void RunOnGUI();
+  // Runs the disable/destroy callbacks of destroyed objects and frees them.
+  void FlushDestroyed();
+
+  // Destroys every object and template at once (shutdown, tests).
+  void Clear();
+
+  // Lifecycle entry points used by GameObject, Behaviour and the free functions.
+  GameObject* NewObject(std::string name, std::unique_ptr<Transform> transform, bool isTemplate);
+  void OnComponentAttached(Component* c);
+  void SetActive(GameObject* go, bool value);
+  // Brings activeInHierarchy of go's subtree in line with its parent, running the hooks.
+  void UpdateHierarchyActivity(GameObject* go);
+  void OnBehaviourEnabledChanged(Behaviour* b);
+  void Destroy(GameObject* go, bool immediate);
+  void Destroy(Component* c, bool immediate);
+  void MarkTemplate(GameObject* root);  // turns a built tree into an asset
+  std::vector<Transform*>& RootList(GameObject* go);
+
+ private:
+  World() = default;
+  void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+  void ActivateComponents(GameObject* go);
+  void MarkSubtreeDead(GameObject* go);
+  void RunDestroyCallbacks(GameObject* go);
+  void RunDestroyCallbacks(Component* c);
+  void Free(GameObject* go);
+  void RemoveBehaviour(Behaviour* b);
+
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned_;
+  std::vector<Transform*> roots_;
+  std::vector<Transform*> templateRoots_;
+  std::vector<Behaviour*> behaviours_;  // update order; null where removed
+  size_t behaviourCount_ = 0;
+  std::vector<GameObject*> pendingObjects_;   // destroyed, callbacks not yet run
+  std::vector<Component*> pendingComponents_;
+  std::vector<GameObject*> graveyard_;        // callbacks done, free at frame end
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::vector<GameObject*> scratch_;
+  int building_ = 0;
+  bool clearing_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#include "engine/routine/Routine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/log/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+  // A nested routine hands control back to the one awaiting it.
+  if (auto c = h.promise().continuation) return c;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("routine failed: ") + e.what());
+  } catch (...) {
+    Debug::LogError("routine failed");
+  }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = o.handle_;
+    o.handle_ = {};
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> awaiting) noexcept {
+  handle_.promise().continuation = awaiting;
+  return handle_;
+}
+
+RoutineScheduler& RoutineScheduler::Get() {
+  static RoutineScheduler s;
+  return s;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) {
+  for (auto& e : entries_)
+    if (e->id == id && !e->finished) return e.get();
+  return nullptr;
+}
+const RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) const {
+  for (const auto& e : entries_)
+    if (e->id == id && !e->finished) return e.get();
+  return nullptr;
+}
+
+RoutineHandle RoutineScheduler::Start(Behaviour* host, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return {};
+  if (!host || !host->alive() || !host->gameObject()->activeInHierarchy()) {
+    Debug::LogWarning("routine not started: its host is inactive or destroyed");
+    h.destroy();
+    return {};
+  }
+  std::unique_ptr<Entry> e;
+  if (!spare_.empty()) {
+    e = std::move(spare_.back());
+    spare_.pop_back();
+    *e = Entry{};
+  } else {
+    e = std::make_unique<Entry>();
+  }
+  e->id = nextId_++;
+  e->root = h;
+  e->leaf = h;
+  e->host = host;
+  e->hostRef = host;
+  Entry* raw = e.get();
+  entries_.push_back(std::move(e));
+  ++live_;
+  ++host->routineCount_;
+  RoutineHandle handle{raw->id};
+  Resume(*raw);
+  return handle;
+}
+
+void RoutineScheduler::Resume(Entry& e) {
+  e.wait = WaitKind::None;
+  e.predicate = nullptr;
+  e.running = true;
+  runningStack_.push_back(&e);
+  ++resumeDepth_;
+  std::coroutine_handle<> leaf = e.leaf;
+  leaf.resume();
+  --resumeDepth_;
+  runningStack_.pop_back();
+  e.running = false;
+  if (e.root.done() || e.cancelled) Finish(e);
+}
+
+void RoutineScheduler::Finish(Entry& e) {
+  if (e.finished) return;
+  e.finished = true;
+  if (e.root) e.root.destroy();  // also destroys nested routines and their awaiters
+  e.root = {};
+  e.leaf = {};
+  e.predicate = nullptr;
+  --live_;
+  if (Behaviour* host = e.host) {
+    // The host may be freed already only when it was destroyed, and then
+    // StopAll ran first; the count is only read while the host lives.
+    if (e.hostRef) --host->routineCount_;
+  }
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  Entry* e = Find(handle.id);
+  if (!e) return;
+  if (e->running) {
+    e->cancelled = true;  // destroyed as soon as it suspends
+    return;
+  }
+  Finish(*e);
+}
+
+void RoutineScheduler::StopAll(Behaviour* host) {
+  if (!host || host->routineCount_ == 0) return;
+  for (auto& e : entries_) {
+    if (e->finished || e->host != host) continue;
+    if (e->running) {
+      e->cancelled = true;
+      continue;
+    }
+    Finish(*e);
+  }
+  // Cancelled running routines still count until they suspend; the host is
+  // going away, so drop the count now.
+  host->routineCount_ = 0;
+  for (auto& e : entries_)
+    if (!e->finished && e->host == host) e->host = nullptr;
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return Find(handle.id) != nullptr; }
+
+void RoutineScheduler::ResumeDue() {
+  const double now = Time::timeAsDouble();
+  const double real = Time::realtimeSinceStartupAsDouble();
+  const long frame = Time::frameCount();
+  const size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry* e = entries_[i].get();
+    if (e->finished || e->running) continue;
+    if (!e->hostRef) {  // host gone without StopAll (should not happen, but be safe)
+      Finish(*e);
+      continue;
+    }
+    bool due = false;
+    switch (e->wait) {
+      // Time waits end in a later frame at the earliest, like every wait.
+      case WaitKind::ScaledTime: due = frame >= e->frame && now >= e->until; break;
+      case WaitKind::RealTime: due = frame >= e->frame && real >= e->until; break;
+      case WaitKind::NextFrame: due = frame >= e->frame; break;
+      case WaitKind::Predicate: due = e->predicate && e->predicate(); break;
+      case WaitKind::External:
+      case WaitKind::None: break;
+    }
+    if (due) Resume(*e);
+  }
+  Compact();
+}
+
+void RoutineScheduler::Wake(RoutineHandle handle) {
+  Entry* e = Find(handle.id);
+  if (!e || e->running || e->wait != WaitKind::External) return;
+  Resume(*e);
+}
+
+void RoutineScheduler::Compact() {
+  if (resumeDepth_ > 0) return;
+  auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) { return !e->finished; });
+  for (auto j = it; j != entries_.end(); ++j) spare_.push_back(std::move(*j));
+  entries_.erase(it, entries_.end());
+}
+
+void RoutineScheduler::Clear() {
+  for (auto& e : entries_)
+    if (!e->finished) {
+      if (e->root) e->root.destroy();
+      e->finished = true;
+      if (e->host && e->hostRef) e->host->routineCount_ = 0;
+    }
+  entries_.clear();
+  spare_.clear();
+  live_ = 0;
+}
+
+RoutineHandle RoutineScheduler::Current() const {
+  return runningStack_.empty() ? RoutineHandle{} : RoutineHandle{runningStack_.back()->id};
+}
+
+void RoutineScheduler::SetWait(std::coroutine_handle<> leaf, WaitKind kind, double until,
+                               std::function<bool()> predicate) {
+  if (runningStack_.empty()) {
+    Debug::LogError("a routine waited outside StartCoroutine");
+    return;
+  }
+  Entry* e = runningStack_.back();
+  e->leaf = leaf;
+  e->wait = kind;
+  e->until = until;
+  e->frame = Time::frameCount() + 1;
+  e->predicate = std::move(predicate);
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<> h) {
+  RoutineScheduler::Get().SetWait(h, WaitKind::ScaledTime, Time::timeAsDouble() + seconds);
+}
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) {
+  RoutineScheduler::Get().SetWait(h, WaitKind::RealTime, Time::realtimeSinceStartupAsDouble() + seconds);
+}
+void NextFrame::await_suspend(std::coroutine_handle<> h) { RoutineScheduler::Get().SetWait(h, WaitKind::NextFrame); }
+void WaitUntil::await_suspend(std::coroutine_handle<> h) {
+  RoutineScheduler::Get().SetWait(h, WaitKind::Predicate, 0, predicate);
+}
+void ExternalWait::await_suspend(std::coroutine_handle<> h) {
+  routine_ = RoutineScheduler::Get().Current();
+  RoutineScheduler::Get().SetWait(h, WaitKind::External);
+}
+
+}  // namespace engine
