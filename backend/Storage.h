@@ -1,0 +1,139 @@
+// SQLite storage: a small pool of connections (one per serving thread at a time), WAL mode,
+// schema version in PRAGMA user_version with ordered migrations, and a serialised writer:
+// every write runs in one BEGIN IMMEDIATE transaction under the writer lock.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace backend {
+
+struct DbError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A prepared statement borrowed from a connection's cache; reset when it goes away.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Stmt(Stmt&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  ~Stmt();
+
+  Stmt& Bind(int index, std::int64_t value);
+  Stmt& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
+  Stmt& Bind(int index, std::string_view value);
+  Stmt& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
+  Stmt& Bind(int index, const std::string& value) { return Bind(index, std::string_view(value)); }
+  Stmt& BindBlob(int index, const std::vector<std::uint8_t>& value);
+  Stmt& BindNull(int index);
+  Stmt& Bind(int index, const std::optional<std::string>& value) {
+    return value ? Bind(index, *value) : BindNull(index);
+  }
+
+  // Steps once: true when a row is available.
+  bool Step();
+  // Steps to the end (for statements without rows).
+  void Run();
+
+  std::int64_t Int(int column) const;
+  std::string Text(int column) const;
+  std::optional<std::string> OptText(int column) const;
+  std::vector<std::uint8_t> Blob(int column) const;
+  bool IsNull(int column) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+class Connection {
+ public:
+  explicit Connection(sqlite3* db) : db_(db) {}
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // A cached prepared statement for `sql` (a constant text of the code, never a request value).
+  Stmt Prepare(const char* sql);
+  void Exec(const char* sql);
+  std::int64_t Changes() const { return sqlite3_changes64(db_); }
+  std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+  sqlite3* Raw() const { return db_; }
+
+ private:
+  sqlite3* db_;
+  std::map<const char*, sqlite3_stmt*> cache_;
+};
+
+class Database {
+ public:
+  explicit Database(std::filesystem::path path) : path_(std::move(path)) {}
+  ~Database();
+
+  // Opens the first connection, switches to WAL, runs the migrations.
+  bool Open(std::string* error);
+  int SchemaVersion() const { return schemaVersion_; }
+  static int LatestSchemaVersion();
+
+  // Runs `work` in one BEGIN IMMEDIATE transaction (committed when it returns, rolled back
+  // when it throws). Writers are serialised within the process; across processes SQLite's
+  // lock with a busy timeout does the same.
+  template <typename F>
+  auto Write(F&& work) -> decltype(work(std::declval<Connection&>())) {
+    std::lock_guard<std::mutex> writer(writeMutex_);
+    Lease lease(*this);
+    Connection& c = *lease.connection;
+    c.Exec("BEGIN IMMEDIATE");
+    try {
+      if constexpr (std::is_void_v<decltype(work(c))>) {
+        work(c);
+        c.Exec("COMMIT");
+      } else {
+        auto result = work(c);
+        c.Exec("COMMIT");
+        return result;
+      }
+    } catch (...) {
+      sqlite3_exec(c.Raw(), "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  // Runs `work` on a connection in autocommit mode (each statement sees committed data).
+  template <typename F>
+  auto Read(F&& work) -> decltype(work(std::declval<Connection&>())) {
+    Lease lease(*this);
+    return work(*lease.connection);
+  }
+
+ private:
+  struct Lease {
+    explicit Lease(Database& db);
+    ~Lease();
+    Database& db;
+    std::unique_ptr<Connection> connection;
+  };
+  std::unique_ptr<Connection> OpenConnection();
+
+  std::filesystem::path path_;
+  std::mutex poolMutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  std::mutex writeMutex_;
+  int schemaVersion_ = 0;
+};
+
+}  // namespace backend
