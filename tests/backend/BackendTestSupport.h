@@ -1,0 +1,224 @@
+// Helpers of the back-end tests: a real server on loopback with an injectable clock, and a
+// small HTTP client that sends requests the way the game client does (Part 5.1).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backend/Crypto.h"
+#include "backend/Server.h"
+
+namespace backend_test {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+inline std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// A fresh temporary folder, removed at the end.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("tolvan-backend-test-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(rd()));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// RSA key generation costs time under the sanitizers, and CTest runs every test case in a
+// process of its own: the first fixture makes a key pair and later ones copy it.
+inline void SeedKeys(const fs::path& dataDir) {
+  const fs::path cache = fs::temp_directory_path() / "tolvan-backend-test-keys";
+  fs::create_directories(cache);
+  const fs::path pem = cache / "rsa_private.pem";
+  if (!fs::exists(pem)) {
+    backend::RsaKey key;
+    std::string error;
+    if (!key.Generate(2048, &error)) return;
+    fs::path tmp = cache / ("rsa_private.pem." + std::to_string(::getpid()));
+    if (!backend::WriteSecretFile(tmp, key.PrivatePem(), &error)) return;
+    fs::rename(tmp, pem);  // atomic: concurrent test processes see a whole file or none
+  }
+  fs::create_directories(dataDir);
+  std::error_code ec;
+  fs::copy_file(pem, dataDir / "rsa_private.pem", fs::copy_options::overwrite_existing, ec);
+  fs::permissions(dataDir / "rsa_private.pem", fs::perms::owner_read | fs::perms::owner_write, ec);
+}
+
+inline std::string Encode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+inline std::string FormBody(const Fields& fields) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += '&';
+    out += Encode(fields[i].first) + "=" + Encode(fields[i].second);
+  }
+  return out;
+}
+
+struct Reply {
+  int status = 0;  // 0: transport failure
+  Json json;
+  std::string body;
+  bool ok() const { return status == 200 && json.is_object() && json.value("success", false); }
+  std::string code() const { return json.is_object() ? json.value("code", std::string()) : std::string(); }
+  const Json& data() const { return json["data"]; }
+};
+
+class Client {
+ public:
+  explicit Client(int port) : http_("127.0.0.1", port) {
+    http_.set_connection_timeout(10, 0);
+    http_.set_read_timeout(30, 0);
+  }
+
+  Reply Get(const std::string& endpoint, const Fields& fields = {}, const std::string* token = nullptr) {
+    std::string path = "/api/v1/" + endpoint;
+    if (!fields.empty()) path += "?" + FormBody(fields);
+    httplib::Headers headers;
+    if (token) headers.emplace("authorization", *token);
+    return Wrap(http_.Get(path.c_str(), headers));
+  }
+  Reply Get(const std::string& endpoint, const Fields& fields, const std::string& token) {
+    return Get(endpoint, fields, &token);
+  }
+
+  Reply Post(const std::string& endpoint, const Fields& fields = {}, const std::string* token = nullptr) {
+    std::string path = "/api/v1/" + endpoint;
+    httplib::Headers headers;
+    if (token) headers.emplace("authorization", *token);
+    if (fields.empty()) return Wrap(http_.Post(path.c_str(), headers, "", "application/x-www-form-urlencoded"));
+    return Wrap(http_.Post(path.c_str(), headers, FormBody(fields), "application/x-www-form-urlencoded"));
+  }
+  Reply Post(const std::string& endpoint, const Fields& fields, const std::string& token) {
+    return Post(endpoint, fields, &token);
+  }
+
+  httplib::Client& Raw() { return http_; }
+
+  static Reply Wrap(const httplib::Result& r) {
+    Reply out;
+    if (!r) return out;
+    out.status = r->status;
+    out.body = r->body;
+    out.json = Json::parse(r->body, nullptr, false);
+    return out;
+  }
+
+ private:
+  httplib::Client http_;
+};
+
+struct Wallet {
+  std::string token, words, address;
+  std::int64_t userId = 0;
+};
+
+// The registration payload of Part 5.2, encrypted with the server's public key as the client does.
+inline std::string EncryptPayload(const std::string& publicXml, const std::string& payload) {
+  auto cipher = backend::RsaEncryptWithXmlKey(publicXml, backend::Bytes(payload.begin(), payload.end()));
+  return cipher ? backend::Base64Encode(*cipher) : std::string();
+}
+
+class BackendFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::make_unique<TempDir>();
+    clock_ = NowMs();
+    StartServer();
+  }
+  void TearDown() override {
+    client_.reset();
+    if (server_) server_->Stop();
+    server_.reset();
+    dir_.reset();
+  }
+
+  void StartServer() {
+    SeedKeys(dir_->path);
+    backend::ServerOptions o;
+    o.dataDir = dir_->path;
+    o.clock = [this] { return clock_.load(); };
+    o.logToStderr = false;
+    server_ = std::make_unique<backend::Server>(o);
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    client_ = std::make_unique<Client>(server_->Port());
+  }
+
+  void Advance(std::int64_t ms) { clock_ += ms; }
+  static constexpr std::int64_t kHour = 3600LL * 1000;
+  static constexpr std::int64_t kDay = 24 * kHour;
+
+  Wallet Register(const std::string& payload = R"({"countryCode":"US","timezone":"+08:00"})") {
+    Reply r = client_->Post("wallet:register", {{"gid", "1011"}, {"data", EncryptPayload(server_->PublicKeyXml(), payload)}});
+    EXPECT_TRUE(r.ok()) << r.body;
+    Wallet w;
+    if (!r.ok()) return w;
+    w.token = r.data()["token"];
+    w.words = r.data()["words"];
+    w.address = r.data()["walletAddress"];
+    w.userId = r.data()["userId"];
+    return w;
+  }
+
+  // Balance of an asset in the spending account, as decimal text ("" if absent).
+  std::string Spending(const Wallet& w, const std::string& asset, const char* field = "balance") {
+    Reply r = client_->Get("assets:balance", {}, w.token);
+    if (!r.ok()) return "";
+    for (const auto& a : r.data())
+      if (a["assetsType"] == asset) return a[field];
+    return "";
+  }
+
+  void Credit(const Wallet& w, const std::string& asset, const std::string& amount) {
+    std::string error;
+    ASSERT_TRUE(server_->Credit(w.address, asset, amount, &error)) << error;
+  }
+
+  std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::unique_ptr<TempDir> dir_;
+  std::atomic<std::int64_t> clock_{0};
+  std::unique_ptr<backend::Server> server_;
+  std::unique_ptr<Client> client_;
+};
+
+}  // namespace backend_test
