@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/app/FrameLoop.h"
+#include "engine/app/Modules.h"
 #include "engine/assets/Resources.h"
 #include "engine/object/World.h"
 #include "engine/random/Random.h"
@@ -26,6 +27,8 @@ bool Application::Initialise(const AppSettings& s, std::string* error) {
   Time::Reset();
   Prefs::Reload();
   ProtectedStore::Reload();
+  FrameLoop::ClearHooks();
+  Modules::InstallAll();
   return true;
 }
 
@@ -46,6 +49,7 @@ long Application::Run(Platform& platform, long maxFrames, double maxSeconds) {
 void Application::Shutdown() {
   World::Get().Clear();
   Resources::ClearCache();
+  Modules::ResetAll();
   FrameLoop::ClearHooks();
   Debug::SetLogFile({});
 }
