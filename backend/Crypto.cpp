@@ -181,7 +181,7 @@ std::array<std::uint8_t, 32> Keccak256(const std::uint8_t* data, std::size_t siz
   std::size_t offset = 0;
   for (; offset + rate <= size; offset += rate) absorb(data + offset);
   std::uint8_t last[rate] = {};
-  std::memcpy(last, data + offset, size - offset);
+  if (size > offset) std::memcpy(last, data + offset, size - offset);
   last[size - offset] ^= 0x01;
   last[rate - 1] ^= 0x80;
   absorb(last);

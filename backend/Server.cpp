@@ -1,6 +1,8 @@
 #include "backend/Server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -30,6 +32,24 @@ std::int64_t SystemClockMs() {
 
 std::string ErrorBody(const char* code, const char* msg) {
   return std::string("{\"code\":\"") + code + "\",\"data\":null,\"msg\":\"" + msg + "\",\"success\":false}";
+}
+
+// cpp-httplib listens with a backlog of 5 (a compile-time constant of the Debian build), so
+// bursts of new connections overflow the accept queue and wait for a SYN retransmission (1 s).
+// Linux lets listen() be called again on a listening socket to change its backlog.
+void WidenBacklog(int port) {
+  for (int fd = 0; fd < 4096; ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    sockaddr_storage addr{};
+    socklen_t alen = sizeof addr;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
+    int p = addr.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port)
+            : addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                         : -1;
+    if (p == port) ::listen(fd, SOMAXCONN);
+  }
 }
 
 }  // namespace
@@ -186,6 +206,7 @@ bool Server::Start(std::string* error) {
     return false;
   }
   d->port = port;
+  WidenBacklog(port);
   d->running = true;
   d->thread = std::thread([d] { d->http->listen_after_bind(); });
   // Stop() must find the server listening, or stop() would be lost.

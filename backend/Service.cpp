@@ -669,6 +669,8 @@ struct Handlers {
       std::lock_guard<std::mutex> lock(s.mailboxMutex_);
       std::ofstream out(s.mailbox_, std::ios::app);
       out << ctx.now << '\t' << email << '\t' << type << '\t' << code << '\n';
+      out.close();
+      ::chmod(s.mailbox_.c_str(), 0600);
     }
     return result;
   }

@@ -69,7 +69,7 @@ class Service {
 
 // Rule constants (see docs/backend.md).
 namespace rules {
-constexpr std::int64_t kTokenLifetimeSeconds = 7 * 24 * 3600;
+constexpr std::int64_t kTokenLifetimeSeconds = 30 * 24 * 3600;
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 constexpr std::int64_t kCodeCooldownSeconds = 60;
 constexpr std::int64_t kCodeLifetimeMs = 10 * 60 * 1000;

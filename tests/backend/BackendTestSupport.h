@@ -96,7 +96,7 @@ struct Reply {
   std::string body;
   bool ok() const { return status == 200 && json.is_object() && json.value("success", false); }
   std::string code() const { return json.is_object() ? json.value("code", std::string()) : std::string(); }
-  const Json& data() const { return json["data"]; }
+  Json data() const { return json.is_object() && json.contains("data") ? json["data"] : Json(); }
 };
 
 class Client {
@@ -158,7 +158,7 @@ class BackendFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::make_unique<TempDir>();
-    clock_ = NowMs();
+    clock_ = NowMs() / kDay * kDay + kHour;  // 01:00 UTC today: tests may add hours without crossing a day
     StartServer();
   }
   void TearDown() override {
