@@ -1,0 +1,85 @@
+#include "app/run/RunOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+bool ParseDouble(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && out >= 0;
+}
+}  // namespace
+
+const char* RunUsage() {
+  return "usage: tolvan-run [options]\n"
+         "  --headless          run without a window\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds S         stop after S seconds of game time\n"
+         "  --seed N            seed of the random generator\n"
+         "  --data-dir DIR      folder for settings, saves and logs\n"
+         "  --assets DIR        asset folder (repeatable; later ones override earlier ones)\n"
+         "  --input FILE        scripted pointer input (headless)\n"
+         "  --test              test build: test back end and an on-screen label\n"
+         "  --log-level L       log, warning, error or none (console only)\n"
+         "  --backend B         embedded (default), none, or a base URL ending in /api/v1/\n"
+         "  --screenshot FILE   write a PNG of the window after the last frame\n"
+         "  --help              this text\n";
+}
+
+bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = "missing value after " + a;
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--test") {
+      o.test = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number, got " + v, false;
+    } else if (a == "--seconds") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.seconds)) return error = "--seconds needs a number of seconds, got " + v, false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      unsigned long long s = 0;
+      if (!ParseNumber(v, s)) return error = "--seed needs a whole number, got " + v, false;
+      o.seed = s;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--assets") {
+      if (!value(v)) return false;
+      o.assetDirs.push_back(v);
+    } else if (a == "--input") {
+      if (!value(o.inputFile)) return false;
+    } else if (a == "--log-level") {
+      if (!value(v)) return false;
+      if (!engine::Debug::ParseLevel(v, o.logLevel)) return error = "--log-level must be log, warning, error or none", false;
+    } else if (a == "--backend") {
+      if (!value(o.backend)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}

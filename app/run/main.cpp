@@ -1,0 +1,71 @@
+// tolvan-run: the game. A window when a display is present (and the window
+// backend is built), headless otherwise or with --headless.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/run/RunOptions.h"
+#include "engine/app/Application.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/log/Debug.h"
+#include "engine/object/SceneManager.h"
+
+#ifndef TOLVAN_ASSETS_DIR
+#define TOLVAN_ASSETS_DIR "assets"
+#endif
+
+int main(int argc, char** argv) {
+  RunOptions options;
+  std::string error;
+  if (!ParseRunOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "tolvan-run: %s\n%s", error.c_str(), RunUsage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(RunUsage(), stdout);
+    return 0;
+  }
+
+  engine::AppSettings settings;
+  settings.dataDir = options.dataDir;
+  if (options.assetDirs.empty()) options.assetDirs.push_back(TOLVAN_ASSETS_DIR);
+  for (const auto& a : options.assetDirs) settings.assetDirs.emplace_back(a);
+  settings.seed = options.seed;
+  settings.consoleLevel = options.logLevel;
+  if (!engine::Application::Initialise(settings, &error)) {
+    std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<engine::Platform> platform;
+  if (!options.headless) {
+    engine::Debug::Log("no window backend in this build: running headless");
+    options.headless = true;
+  }
+  auto headless = std::make_unique<engine::HeadlessPlatform>();
+  if (!options.inputFile.empty() && !headless->LoadScript(options.inputFile, &error)) {
+    std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+    return 2;
+  }
+  platform = std::move(headless);
+  if (!platform->Init(&error)) {
+    std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+    return 1;
+  }
+
+  if (!engine::SceneManager::LoadScene("Init")) {
+    std::fprintf(stderr, "tolvan-run: the start scene could not be loaded\n");
+    return 1;
+  }
+  long frames = options.frames;
+  double seconds = options.seconds;
+  // Headless runs need an end; a minute of game time unless told otherwise.
+  if (platform->headless() && frames == 0 && seconds == 0) seconds = 60;
+  long ran = engine::Application::Run(*platform, frames, seconds);
+  engine::Debug::Log("ran " + std::to_string(ran) + " frames");
+  platform->Shutdown();
+  engine::Application::Shutdown();
+  return 0;
+}

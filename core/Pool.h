@@ -1,0 +1,30 @@
+#pragma once
+// Keeps used copies of templates for reuse, keyed by template path. Idle
+// copies are inactive children of the pool's object and are handed out
+// oldest first.
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "core/MonoSingleton.h"
+
+class Pool : public MonoSingleton<Pool> {
+  TOLVAN_COMPONENT(Pool, MonoSingleton<Pool>)
+ public:
+  // A ready, active copy of the template at resName (a full asset path).
+  // Null (with an error line) when the template is missing.
+  engine::GameObject* Get(const std::string& resName);
+  // Takes a copy back; a copy the pool did not make only logs an error.
+  void Recycle(engine::GameObject* go);
+
+  size_t IdleCount(const std::string& resName) const;
+
+ private:
+  std::unordered_map<std::string, std::deque<engine::Ref<engine::GameObject>>> m_dic;
+  struct HandedOut {
+    engine::Ref<engine::GameObject> copy;  // tells a live copy from a new object at a reused address
+    std::string resName;
+  };
+  std::unordered_map<const engine::GameObject*, HandedOut> m_dic_go_resName;
+};
