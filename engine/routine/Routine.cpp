@@ -164,8 +164,9 @@ void RoutineScheduler::ResumeDue() {
     bool due = false;
     switch (e->wait) {
       // Time waits end in a later frame at the earliest, like every wait.
-      case WaitKind::ScaledTime: due = frame >= e->frame && now >= e->until; break;
-      case WaitKind::RealTime: due = frame >= e->frame && real >= e->until; break;
+      // A small tolerance keeps sums of frame steps from missing their frame.
+      case WaitKind::ScaledTime: due = frame >= e->frame && now >= e->until - 1e-7; break;
+      case WaitKind::RealTime: due = frame >= e->frame && real >= e->until - 1e-7; break;
       case WaitKind::NextFrame: due = frame >= e->frame; break;
       case WaitKind::Predicate: due = e->predicate && e->predicate(); break;
       case WaitKind::External:

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "engine/object/GameObject.h"
-TEST(Smoke, Builds) { SUCCEED(); }
