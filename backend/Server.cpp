@@ -160,6 +160,12 @@ bool Server::Start(std::string* error) {
   http.set_keep_alive_max_count(100000);
   http.set_keep_alive_timeout(5);
   http.set_tcp_nodelay(true);
+  // SO_REUSEADDR only: cpp-httplib's default also sets SO_REUSEPORT, which would let a second
+  // back end share a port that is already in use instead of failing.
+  http.set_socket_options([](int sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
 

@@ -1291,7 +1291,10 @@ const Endpoint* FindEndpoint(const std::string& name) {
   return nullptr;
 }
 
-ApiResponse Answer(int status, const Json& record) { return ApiResponse{status, record.dump()}; }
+ApiResponse Answer(int status, const Json& record) {
+  // Texts are valid UTF-8 by construction; "replace" keeps a stray byte from failing an answer.
+  return ApiResponse{status, record.dump(-1, ' ', false, Json::error_handler_t::replace)};
+}
 
 }  // namespace
 

@@ -322,3 +322,43 @@ TEST_F(BackendWallet, PicturesAreServedFromTheResourceAddress) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 404);
 }
+
+TEST(BackendEmbedded, StartsStopsAndRestartsCleanly) {
+  TempDir dir;
+  SeedKeys(dir.path);
+  backend::ServerOptions o;
+  o.dataDir = dir.path / "nested" / "data";
+  o.logToStderr = false;
+  std::string error;
+  {
+    backend::Server s(o);
+    EXPECT_EQ(s.Port(), 0);
+    ASSERT_TRUE(s.Start(&error)) << error;
+    EXPECT_TRUE(s.Running());
+    EXPECT_GT(s.Port(), 0);
+    EXPECT_EQ(s.BaseUrl(), "http://127.0.0.1:" + std::to_string(s.Port()) + "/api/v1/");
+    EXPECT_EQ(s.PublicKeyXml().rfind("<RSAKeyValue><Modulus>", 0), 0u);
+    Client c(s.Port());
+    EXPECT_TRUE(c.Get("server:status").ok());
+    s.Stop();
+    EXPECT_FALSE(s.Running());
+    s.Stop();  // twice is fine
+    ASSERT_TRUE(s.Start(&error)) << error;
+    Client again(s.Port());
+    EXPECT_TRUE(again.Get("server:status").ok());
+  }  // the destructor stops it
+  EXPECT_TRUE(fs::exists(o.dataDir / "backend.sqlite"));
+  // A port that is taken: Start fails with a message.
+  backend::Server first(o);
+  ASSERT_TRUE(first.Start(&error)) << error;
+  o.port = first.Port();
+  backend::Server second(o);
+  EXPECT_FALSE(second.Start(&error));
+  EXPECT_NE(error.find("cannot listen"), std::string::npos);
+  // An explicit database path.
+  o.port = 0;
+  o.db = dir.path / "other.sqlite";
+  backend::Server third(o);
+  ASSERT_TRUE(third.Start(&error)) << error;
+  EXPECT_TRUE(fs::exists(dir.path / "other.sqlite"));
+}
