@@ -69,6 +69,10 @@ struct WalletKey {
   std::string address;
 };
 WalletKey NewWalletKey();
+// The key of the first Ethereum account of a BIP-39 mnemonic: seed = PBKDF2-HMAC-SHA512
+// (words, "mnemonic", 2048 rounds), then BIP-32 derivation along m/44'/60'/0'/0/0 (the path
+// common wallet programs use). Returns none if a derivation step is invalid.
+std::optional<WalletKey> WalletKeyFromMnemonic(const std::string& words);
 std::optional<std::string> AddressFromPrivateKey(const Bytes& privateKey);
 std::string ChecksumAddress(const std::array<std::uint8_t, 20>& raw);
 

@@ -428,8 +428,13 @@ struct Handlers {
   // A new wallet with its account, free creature and session; returns WalletRegisterResultData.
   Json CreateWallet(Connection& c, std::int64_t gid, const std::string& country, const std::string& timezone,
                     std::int64_t now) {
-    std::string words = Bip39Mnemonic(RandomBytes(16));
-    WalletKey key = NewWalletKey();
+    std::string words;
+    std::optional<WalletKey> derived;
+    while (!derived) {  // a derivation step is invalid with probability below 2^-127
+      words = Bip39Mnemonic(RandomBytes(16));
+      derived = WalletKeyFromMnemonic(words);
+    }
+    WalletKey key = *derived;
     Bytes sealed = AesGcmSeal(s.keys_.master, key.privateKey, key.address);
     c.Prepare(
          "INSERT INTO users(address, mnemonic_hash, private_key, gid, country, timezone, name, avatar, created_at) "

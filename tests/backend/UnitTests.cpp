@@ -59,6 +59,16 @@ TEST(BackendCrypto, KeccakAndAddresses) {
   EXPECT_EQ(AddressFromPrivateKey(w.privateKey).value_or(""), w.address);
 }
 
+TEST(BackendCrypto, WalletKeyFromMnemonicFollowsBip32AndBip44) {
+  // The well-known first Ethereum account (m/44'/60'/0'/0/0) of the all-"abandon" test words.
+  auto key = WalletKeyFromMnemonic(
+      "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->address, "0x9858EfFD232B4033E47d90003D41EC34EcaEda94");
+  EXPECT_EQ(HexEncode(key->privateKey), "1ab42cc412b618bdea3a599e3c9bae199ebf030895b039e9db1e30dafb12b727");
+  EXPECT_EQ(AddressFromPrivateKey(key->privateKey).value_or(""), key->address);
+}
+
 TEST(BackendCrypto, AesGcmSealsAndDetectsTampering) {
   Bytes key = RandomBytes(32);
   Bytes plain = {1, 2, 3, 4, 5};

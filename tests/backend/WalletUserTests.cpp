@@ -159,6 +159,11 @@ TEST_F(BackendWallet, RefreshCreateBalanceAndExportKey) {
   std::string hex = r.data();
   EXPECT_EQ(hex.size(), 64u);
   EXPECT_EQ(backend::AddressFromPrivateKey(*backend::HexDecode(hex)).value_or(""), w.address);
+  // The key is the first Ethereum account of the words (BIP-32/BIP-44), as wallet programs derive it.
+  auto derived = backend::WalletKeyFromMnemonic(w.words);
+  ASSERT_TRUE(derived);
+  EXPECT_EQ(derived->address, w.address);
+  EXPECT_EQ(backend::HexEncode(derived->privateKey), hex);
 
   r = client_->Get("wallet:balance", {}, fresh);
   ASSERT_TRUE(r.ok());
