@@ -11,6 +11,11 @@
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/log/Debug.h"
 #include "engine/object/SceneManager.h"
+#include "engine/storage/DataFolder.h"
+
+#ifdef TOLVAN_HAVE_BACKEND
+#include "backend/Server.h"
+#endif
 
 #ifndef TOLVAN_ASSETS_DIR
 #define TOLVAN_ASSETS_DIR "assets"
@@ -38,6 +43,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
     return 1;
   }
+
+  // The back end the chain layer talks to: in-process by default, so the
+  // whole game works with no outside service.
+  std::string backendUrl;
+#ifdef TOLVAN_HAVE_BACKEND
+  std::unique_ptr<backend::Server> embedded;
+  if (options.backend == "embedded") {
+    backend::ServerOptions bo;
+    bo.dataDir = engine::DataFolder::Get() / "backend";
+    bo.logToStderr = false;
+    bo.threads = 4;
+    embedded = std::make_unique<backend::Server>(bo);
+    if (!embedded->Start(&error)) {
+      engine::Debug::LogError("embedded back end did not start: " + error);
+      embedded.reset();
+    } else {
+      backendUrl = embedded->BaseUrl();
+      engine::Debug::Log("embedded back end at " + backendUrl);
+    }
+  }
+#endif
+  if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
 
   std::unique_ptr<engine::Platform> platform;
   if (!options.headless) {
@@ -67,5 +94,8 @@ int main(int argc, char** argv) {
   engine::Debug::Log("ran " + std::to_string(ran) + " frames");
   platform->Shutdown();
   engine::Application::Shutdown();
+#ifdef TOLVAN_HAVE_BACKEND
+  if (embedded) embedded->Stop();
+#endif
   return 0;
 }
