@@ -4,6 +4,7 @@
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/param_build.h>
@@ -262,6 +263,7 @@ bool RsaKey::LoadPrivatePem(const std::string& pem, std::string* error) {
   BIO_free(bio);
   if (!key || EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA) {
     EVP_PKEY_free(key);
+    ERR_clear_error();
     if (error) *error = "the RSA private key file cannot be read";
     return false;
   }
@@ -320,6 +322,7 @@ std::optional<Bytes> RsaKey::DecryptPkcs1(const Bytes& cipher) const {
     }
   }
   EVP_PKEY_CTX_free(ctx);
+  if (!result) ERR_clear_error();  // leave no stale error in this thread's queue
   return result;
 }
 

@@ -17,11 +17,16 @@ build="${BUILD:-$root/build/bench}"
 
 command -v wrk >/dev/null || { echo "run-wrk: wrk is not installed (scripts/setup installs it)" >&2; exit 1; }
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVAN_BUILD_TESTS=OFF \
-    -DTOLVAN_BUILD_BENCH=ON >/dev/null
+buildlog="$(mktemp)"
+if ! { [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+         -DTOLVAN_BUILD_TESTS=OFF -DTOLVAN_BUILD_BENCH=ON; } >"$buildlog" 2>&1 ||
+   ! cmake --build "$build" --target tolvan-backend backend-bench-login >>"$buildlog" 2>&1; then
+  cat "$buildlog" >&2
+  rm -f "$buildlog"
+  echo "run-wrk: the build failed" >&2
+  exit 1
 fi
-cmake --build "$build" --target tolvan-backend backend-bench-login >/dev/null
+rm -f "$buildlog"
 
 data="$(mktemp -d)"
 out="$(mktemp)"
