@@ -158,7 +158,9 @@ bool Server::Start(std::string* error) {
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http.set_payload_max_length(kMaxBody);
   http.set_keep_alive_max_count(100000);
-  http.set_keep_alive_timeout(5);
+  // An idle keep-alive connection holds a serving thread until this timeout: keep it short so
+  // a client with more open connections than threads waits at most this long.
+  http.set_keep_alive_timeout(2);
   http.set_tcp_nodelay(true);
   // SO_REUSEADDR only: cpp-httplib's default also sets SO_REUSEPORT, which would let a second
   // back end share a port that is already in use instead of failing.

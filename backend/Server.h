@@ -22,7 +22,10 @@ struct ServerOptions {
   std::function<std::int64_t()> clock;
   bool logToStderr = true;    // log lines also go to standard error (always to dataDir/backend.log)
   bool logRequests = false;   // one log line per request (method, endpoint, status, time)
-  int threads = 0;            // serving threads; 0 = max(16, 2 x hardware threads)
+  // Serving threads; 0 = max(16, 2 x hardware threads). Each open connection is served by one
+  // thread at a time, and an idle keep-alive connection keeps its thread for up to 2 s, so give
+  // at least as many threads as the client keeps connections open at once.
+  int threads = 0;
 };
 
 class Server {
