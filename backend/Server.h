@@ -1,5 +1,5 @@
 // The development back end of Tolvan Run: an HTTP server speaking the chain protocol of
-// spec Parts 5.1-5.5 under "/api/v1/", with SQLite storage. Embeddable (the game starts it
+// the game client under "/api/v1/", with SQLite storage. Embeddable (the game starts it
 // in-process) and used by the program tolvan-backend. See docs/backend.md.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The protocol of spec Parts 5.1-5.5 as plain functions of a parsed request: no HTTP here.
+// The chain protocol as plain functions of a parsed request: no HTTP here.
 #pragma once
 
 #include <atomic>

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     backend::ServerOptions bo;
     bo.dataDir = engine::DataFolder::Get() / "backend";
     bo.logToStderr = false;
-    bo.threads = 4;
+    bo.threads = 8;  // a kept-alive connection holds a serving thread for a while
     embedded = std::make_unique<backend::Server>(bo);
     if (!embedded->Start(&error)) {
       engine::Debug::LogError("embedded back end did not start: " + error);

@@ -1,4 +1,4 @@
-// Spending balances, exchange and withdrawal (Part 5.5).
+// Spending balances, exchange and withdrawal.
 #include "tests/backend/BackendTestSupport.h"
 
 using namespace backend_test;

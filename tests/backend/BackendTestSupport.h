@@ -1,5 +1,5 @@
 // Helpers of the back-end tests: a real server on loopback with an injectable clock, and a
-// small HTTP client that sends requests the way the game client does (Part 5.1).
+// small HTTP client that sends requests the way the game client does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ struct Wallet {
   std::int64_t userId = 0;
 };
 
-// The registration payload of Part 5.2, encrypted with the server's public key as the client does.
+// The registration payload, encrypted with the server's public key as the client does.
 inline std::string EncryptPayload(const std::string& publicXml, const std::string& payload) {
   auto cipher = backend::RsaEncryptWithXmlKey(publicXml, backend::Bytes(payload.begin(), payload.end()));
   return cipher ? backend::Base64Encode(*cipher) : std::string();

@@ -1,4 +1,4 @@
-// Creatures, level earnings, potions and the seven-day check-in (Parts 5.3, 5.4).
+// Creatures, level earnings, potions and the seven-day check-in.
 #include <regex>
 #include <set>
 

@@ -1,4 +1,4 @@
-// Transport rules, wallets and accounts (Parts 5.1, 5.2) over real HTTP.
+// Transport rules, wallets and accounts over real HTTP.
 #include <sys/stat.h>
 
 #include "backend/Crypto.h"
@@ -18,7 +18,7 @@ TEST_F(BackendWallet, ServerStatusNeedsNoTokenAndFollowsSettings) {
   r = client_->Get("server:status");
   EXPECT_EQ(r.data()["status"], "stop");
   EXPECT_EQ(r.data()["forceUpdateMinVersion"], 7);
-  // The four keys, in the order of Part 5.1.
+  // The four keys, in the protocol's order.
   EXPECT_EQ(r.body.find("{\"code\":"), 0u);
 }
 
