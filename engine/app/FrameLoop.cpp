@@ -35,6 +35,7 @@ void FrameLoop::RunFrame(double realDelta) {
 
   Input::BeginFrame();
   RunStage(FrameStage::Input);
+  RunStage(FrameStage::UI);
   RunStage(FrameStage::Physics);
   world.RunStarts();
   world.RunUpdates();

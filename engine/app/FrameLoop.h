@@ -1,6 +1,8 @@
 #pragma once
 // One frame of the game, always in this order:
 //   1. input      platform events become this frame's input state
+//      ui         canvases and layouts are brought up to date and widgets
+//                 get this frame's pointer and keyboard events
 //   2. physics    moves and trigger enters
 //   3. updates    Start for new behaviours, then Update of every enabled one
 //   4. routines   routines whose waits are over resume
@@ -15,7 +17,7 @@
 
 namespace engine {
 
-enum class FrameStage { Input, Physics, Tweens, Http, Render };
+enum class FrameStage { Input, UI, Physics, Tweens, Http, Render };
 
 class FrameLoop {
  public:

@@ -129,7 +129,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
   }
   MarkDirty();
-  OnTransformChanged();
+  OnParentChanged(worldPositionStays);
   // Moving under an inactive parent (or out from under one) changes activity.
   World::Get().UpdateHierarchyActivity(go);
 }

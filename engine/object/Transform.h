@@ -86,6 +86,9 @@ class Transform : public Component {
   // Called after the local placement or the parent changed (RectTransform
   // uses it to keep its layout in step).
   virtual void OnTransformChanged() {}
+  // Called after SetParent; by default the same as any other change.
+  // RectTransform keeps its anchored position when the local one was kept.
+  virtual void OnParentChanged(bool /*worldPositionStays*/) { OnTransformChanged(); }
   void MarkDirty();
 
  private:
