@@ -1,0 +1,39 @@
+// tolvan-levels: tools for the game's level data.
+
+#include <cstdio>
+#include <string>
+
+#include "app/levels/LevelsOptions.h"
+#include "app/levels/ValidateCommand.h"
+#include "engine/app/Application.h"
+
+#ifndef TOLVAN_ASSETS_DIR
+#define TOLVAN_ASSETS_DIR "assets"
+#endif
+
+int main(int argc, char** argv) {
+  LevelsOptions options;
+  std::string error;
+  if (!ParseLevelsOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "tolvan-levels: %s\n%s", error.c_str(), LevelsUsage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(LevelsUsage(), stdout);
+    return 0;
+  }
+
+  engine::AppSettings settings;
+  settings.dataDir = options.dataDir;
+  if (options.assetDirs.empty()) options.assetDirs.push_back(TOLVAN_ASSETS_DIR);
+  for (const auto& a : options.assetDirs) settings.assetDirs.emplace_back(a);
+  // The tool's own output is its report; the game's log lines go to the log file only.
+  settings.consoleLevel = engine::LogLevel::None;
+  if (!engine::Application::Initialise(settings, &error)) {
+    std::fprintf(stderr, "tolvan-levels: %s\n", error.c_str());
+    return 1;
+  }
+  int rc = RunValidate(options, stdout);
+  engine::Application::Shutdown();
+  return rc;
+}
