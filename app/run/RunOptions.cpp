@@ -30,6 +30,8 @@ const char* RunUsage() {
          "  --log-level L       log, warning, error or none (console only)\n"
          "  --backend B         embedded (default), none, or a base URL ending in /api/v1/\n"
          "  --screenshot FILE   write a PNG of the window after the last frame\n"
+         "  --offline           act as a device without network (warning screen, no ads)\n"
+         "  --ads FILE          settings of the simulated ad service (JSON)\n"
          "  --help              this text\n";
 }
 
@@ -49,6 +51,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.headless = true;
     } else if (a == "--test") {
       o.test = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--ads") {
+      if (!value(o.adsFile)) return false;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -19,6 +19,8 @@ struct RunOptions {
   engine::LogLevel logLevel = engine::LogLevel::Log;
   std::string backend = "embedded";  // "embedded", "none" or a base URL
   std::string screenshot;
+  bool offline = false;   // no network, every ad load fails
+  std::string adsFile;    // settings of the simulated ad service
   bool help = false;
 };
 

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "app/run/RunOptions.h"
+#include "engine/ads/AdMediation.h"
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/log/Debug.h"
+#include "engine/network/OfflineMode.h"
 #include "engine/object/SceneManager.h"
 #include "engine/storage/DataFolder.h"
 
@@ -43,6 +45,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
     return 1;
   }
+  if (!options.adsFile.empty() && !engine::AdMediation::LoadSettingsFile(options.adsFile, &error)) {
+    std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.offline) engine::SetOfflineMode();
 
   // The back end the chain layer talks to: in-process by default, so the
   // whole game works with no outside service.
