@@ -1,0 +1,180 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/app/Screen.h"
+#include "engine/object/Layers.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+namespace {
+// Property-block entries that travel per instance; anything else forces a
+// batch of its own.
+bool IsInstancedProperty(std::string_view name) { return name == "_Color" || name == "_Progress" || name == "_Gloss"; }
+
+bool NeedsOverrides(const MaterialPropertyBlock& block) {
+  if (block.texture()) return true;
+  for (const auto& [k, v] : block.floats())
+    if (!IsInstancedProperty(k)) return true;
+  for (const auto& [k, v] : block.colors())
+    if (!IsInstancedProperty(k)) return true;
+  return false;
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+size_t DrawList::KeyHash::operator()(const Key& k) const {
+  size_t h = std::hash<const void*>{}(k.mesh);
+  auto mix = [&h](const void* p) { h ^= std::hash<const void*>{}(p) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(k.material);
+  mix(k.texture);
+  mix(k.overrides);
+  return h;
+}
+
+const Material& DrawList::MissingMaterial() {
+  static const Material m = [] {
+    Material mat("unlit");
+    mat.name = "Missing material";
+    mat.color = Color{1, 0, 1, 1};
+    return mat;
+  }();
+  return m;
+}
+
+bool DrawList::SphereInView(const Camera& cam, const Matrix4x4& view, Vector3 center, float r) {
+  Vector3 c = view.MultiplyPoint3x4(center);
+  if (c.z + r < cam.nearClipPlane || c.z - r > cam.farClipPlane) return false;
+  float aspect = cam.aspect();
+  if (cam.orthographic) {
+    float h = cam.orthographicSize, w = h * aspect;
+    return std::fabs(c.x) - w <= r && std::fabs(c.y) - h <= r;
+  }
+  float ty = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
+  float tx = ty * aspect;
+  float nx = std::sqrt(1 + tx * tx), ny = std::sqrt(1 + ty * ty);
+  if ((c.x - c.z * tx) / nx > r || (-c.x - c.z * tx) / nx > r) return false;
+  if ((c.y - c.z * ty) / ny > r || (-c.y - c.z * ty) / ny > r) return false;
+  return true;
+}
+
+void DrawList::Build() {
+  views_.clear();
+  batches_.clear();
+  instances_.clear();
+  stats_ = {};
+  for (Camera* cam : Camera::allCameras()) BuildCamera(*cam);
+  stats_.cameras = static_cast<int>(views_.size());
+  stats_.batches = static_cast<int>(batches_.size());
+  stats_.instances = static_cast<int>(instances_.size());
+}
+
+void DrawList::BuildCamera(const Camera& cam) {
+  CameraView v;
+  v.camera = &cam;
+  v.view = cam.worldToCameraMatrix();
+  v.projection = cam.projectionMatrix();
+  v.position = cam.transform()->position();
+  v.clearFlags = cam.clearFlags;
+  v.background = cam.backgroundColor;
+  v.firstBatch = static_cast<std::uint32_t>(batches_.size());
+
+  keyIndex_.clear();
+  keys_.clear();
+  opaque_.clear();
+  transparent_.clear();
+
+  for (Renderer* r : Renderer::All()) {
+    if (!r->alive() || !r->isActiveAndEnabled()) continue;
+    if (!(cam.cullingMask & LayerMask::Bit(r->gameObject()->layer()))) continue;
+    const Mesh* mesh = r->drawMesh();
+    if (!mesh || mesh->triangles.empty()) continue;
+    Matrix4x4 model = r->drawMatrix();
+
+    // Cull by the bounding sphere of the transformed mesh bounds.
+    const Bounds& b = mesh->bounds();
+    Vector3 center = model.MultiplyPoint3x4(b.center);
+    float ex = 0;
+    for (int c = 0; c < 3; ++c) {
+      Vector3 axis{model.m[c][0], model.m[c][1], model.m[c][2]};
+      ex += axis.magnitude() * b.extents[c];
+    }
+    if (!SphereInView(cam, v.view, center, ex)) {
+      ++stats_.culled;
+      continue;
+    }
+
+    const Material* mat = r->material.get();
+    const auto* sprite = dynamic_cast<const SpriteRenderer*>(r);
+    if (!mat) mat = sprite ? SpriteRenderer::DefaultMaterial().get() : &MissingMaterial();
+    const MaterialPropertyBlock& block = r->propertyBlock();
+
+    Key key{mesh, mat, nullptr, nullptr};
+    key.texture = block.texture() ? block.texture().get() : r->drawTexture();
+    if (!key.texture) key.texture = mat->mainTexture.get();
+    if (!block.isEmpty() && NeedsOverrides(block)) key.overrides = &block;
+
+    auto [it, added] = keyIndex_.try_emplace(key, static_cast<std::uint32_t>(keys_.size()));
+    if (added) keys_.push_back(key);
+
+    Item item;
+    item.key = it->second;
+    item.depth = v.view.MultiplyPoint3x4(center).z;
+    item.sortingOrder = r->sortingOrder;
+    item.instance.model = model;
+    const Color* blockColor = block.FindColor("_Color");
+    item.instance.color = blockColor ? *blockColor : mat->color;
+    if (sprite) item.instance.color = Multiply(item.instance.color, sprite->color);
+    const float* progress = block.FindFloat("_Progress");
+    const float* gloss = block.FindFloat("_Gloss");
+    item.instance.params = {progress ? *progress : mat->GetFloat("_Progress"), gloss ? *gloss : mat->GetFloat("_Gloss"), 0, 0};
+
+    bool transparent = mat->IsTransparent() || item.instance.color.a < 0.999f;
+    (transparent ? transparent_ : opaque_).push_back(item);
+  }
+
+  // Opaque: one batch per key, grouped by shader then material so state
+  // changes are few; the order inside a batch does not matter.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [this](const Item& a, const Item& b) {
+    if (a.key == b.key) return false;
+    const Key& ka = keys_[a.key];
+    const Key& kb = keys_[b.key];
+    if (ka.material->shader != kb.material->shader) return ka.material->shader < kb.material->shader;
+    if (ka.material != kb.material) return ka.material < kb.material;
+    return a.key < b.key;
+  });
+  // Transparent: sorting order, then far to near; neighbours with the same
+  // key still share a batch.
+  std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.depth > b.depth;
+  });
+
+  auto emit = [this](const std::vector<Item>& items, bool transparent) {
+    for (size_t i = 0; i < items.size();) {
+      size_t j = i;
+      const Key& k = keys_[items[i].key];
+      DrawBatch batch;
+      batch.mesh = k.mesh;
+      batch.material = k.material;
+      batch.texture = k.texture;
+      batch.overrides = k.overrides;
+      batch.transparent = transparent;
+      batch.firstInstance = static_cast<std::uint32_t>(instances_.size());
+      while (j < items.size() && items[j].key == items[i].key) instances_.push_back(items[j++].instance);
+      batch.instanceCount = static_cast<std::uint32_t>(j - i);
+      batches_.push_back(batch);
+      i = j;
+    }
+  };
+  emit(opaque_, false);
+  emit(transparent_, true);
+  v.batchCount = static_cast<std::uint32_t>(batches_.size()) - v.firstBatch;
+  views_.push_back(v);
+}
+
+}  // namespace engine

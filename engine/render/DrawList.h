@@ -1,0 +1,99 @@
+#pragma once
+// What one frame draws, worked out without any graphics API so that it can
+// be tested headless: for every enabled camera in depth order, the
+// renderers on layers in its culling mask that fall inside its view,
+// grouped into batches that share mesh, material and texture. Each batch
+// is drawn with one instanced call; instances carry their world matrix and
+// the per-renderer values "_Color", "_Progress" and "_Gloss".
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+struct DrawInstance {
+  Matrix4x4 model;
+  Color color;
+  Vector4 params;  // x: "_Progress", y: "_Gloss"
+};
+
+struct DrawBatch {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  const Texture* texture = nullptr;
+  // Property-block values that cannot travel per instance (rare): the
+  // batch then holds that one renderer.
+  const MaterialPropertyBlock* overrides = nullptr;
+  bool transparent = false;
+  std::uint32_t firstInstance = 0;
+  std::uint32_t instanceCount = 0;
+};
+
+struct CameraView {
+  const Camera* camera = nullptr;
+  Matrix4x4 view;
+  Matrix4x4 projection;
+  Vector3 position;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color background;
+  std::uint32_t firstBatch = 0;
+  std::uint32_t batchCount = 0;
+};
+
+struct DrawStats {
+  int cameras = 0;
+  int batches = 0;
+  int instances = 0;
+  int culled = 0;  // renderers outside a camera's view
+};
+
+class DrawList {
+ public:
+  // Collects the frame from Camera::allCameras() and Renderer::All().
+  void Build();
+
+  const std::vector<CameraView>& views() const { return views_; }
+  const std::vector<DrawBatch>& batches() const { return batches_; }
+  const std::vector<DrawInstance>& instances() const { return instances_; }
+  const DrawStats& stats() const { return stats_; }
+
+  // True when a sphere (world space) may be seen by the camera.
+  static bool SphereInView(const Camera& camera, const Matrix4x4& view, Vector3 center, float radius);
+  // The magenta material drawn for renderers that have none.
+  static const Material& MissingMaterial();
+
+ private:
+  struct Key {
+    const Mesh* mesh;
+    const Material* material;
+    const Texture* texture;
+    const MaterialPropertyBlock* overrides;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  struct Item {
+    std::uint32_t key;
+    float depth;
+    int sortingOrder;
+    DrawInstance instance;
+  };
+  void BuildCamera(const Camera& camera);
+
+  std::vector<CameraView> views_;
+  std::vector<DrawBatch> batches_;
+  std::vector<DrawInstance> instances_;
+  DrawStats stats_;
+  // Scratch, kept between frames to avoid allocations.
+  std::unordered_map<Key, std::uint32_t, KeyHash> keyIndex_;
+  std::vector<Key> keys_;
+  std::vector<Item> opaque_, transparent_;
+};
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include "engine/system/SystemServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+
+#include "engine/app/Modules.h"
+#include "engine/log/Debug.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+struct State {
+  std::unique_ptr<SystemBackend> backend;
+  std::vector<SystemEvent> events;
+  std::string clipboard;  // headless clipboard
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+std::mutex g_childMutex;
+std::vector<pid_t> g_children;
+
+void ReapChildren() {
+  std::lock_guard lock(g_childMutex);
+  g_children.erase(std::remove_if(g_children.begin(), g_children.end(),
+                                  [](pid_t pid) {
+                                    int status = 0;
+                                    return waitpid(pid, &status, WNOHANG) != 0;
+                                  }),
+                   g_children.end());
+}
+}  // namespace
+
+TOLVAN_ENGINE_MODULE(SystemServices, nullptr, &SystemServices::Reset)
+
+bool SystemServices::IsWebLink(std::string_view url) {
+  size_t schemeLen;
+  if (StartsWithNoCase(url, "https://")) schemeLen = 8;
+  else if (StartsWithNoCase(url, "http://")) schemeLen = 7;
+  else return false;
+  if (url.size() > 8192) return false;
+  for (char ch : url) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7F) return false;
+  }
+  // A host must follow the scheme (up to the first '/', '?' or '#').
+  std::string_view rest = url.substr(schemeLen);
+  size_t end = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, end);
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  if (auto colon = authority.rfind(':'); colon != std::string_view::npos && authority.find(']') == std::string_view::npos)
+    authority = authority.substr(0, colon);
+  return !authority.empty();
+}
+
+void SystemServices::SetClipboardText(std::string_view text) {
+  State& s = S();
+  // The clipboard may hold recovery words or a private key: the record
+  // keeps only that a write happened, never the text.
+  s.events.push_back({SystemEvent::Kind::ClipboardWrite, {}, 0});
+  s.clipboard = std::string(text);
+  if (s.backend && !s.backend->SetClipboardText(s.clipboard)) Debug::LogWarning("the clipboard could not be written");
+}
+
+std::string SystemServices::GetClipboardText() {
+  State& s = S();
+  if (s.backend)
+    if (auto t = s.backend->GetClipboardText()) return *t;
+  return s.clipboard;
+}
+
+bool SystemServices::OpenURL(std::string_view url) {
+  State& s = S();
+  if (!IsWebLink(url)) {
+    s.events.push_back({SystemEvent::Kind::RefusedUrl, std::string(url), 0});
+    Debug::LogWarning("refused to open a link that is not http or https: " + std::string(url.substr(0, 200)));
+    return false;
+  }
+  s.events.push_back({SystemEvent::Kind::OpenUrl, std::string(url), 0});
+  if (!s.backend) {
+    Debug::Log("open link (not opened in a headless run): " + std::string(url));
+    return true;
+  }
+  return s.backend->OpenUrl(std::string(url));
+}
+
+void SystemServices::Vibrate(long long milliseconds) {
+  S().events.push_back({SystemEvent::Kind::Vibrate, {}, milliseconds});
+}
+
+std::string SystemServices::CountryFromLocale(std::string_view locale) {
+  // language[_TERRITORY][.codeset][@modifier]
+  size_t cut = locale.find_first_of(".@");
+  std::string_view base = locale.substr(0, cut);
+  size_t sep = base.find_first_of("_-");
+  if (sep == std::string_view::npos) return {};
+  std::string_view territory = base.substr(sep + 1);
+  if (territory.size() != 2) return {};
+  std::string out;
+  for (char c : territory) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+std::string SystemServices::CountryCode() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return CountryFromLocale(v);
+  }
+  return {};
+}
+
+void SystemServices::SetBackend(std::unique_ptr<SystemBackend> backend) { S().backend = std::move(backend); }
+bool SystemServices::hasBackend() { return S().backend != nullptr; }
+const std::vector<SystemEvent>& SystemServices::events() { return S().events; }
+void SystemServices::ClearEvents() { S().events.clear(); }
+
+void SystemServices::Reset() {
+  State& s = S();
+  s.backend.reset();
+  s.events.clear();
+  s.clipboard.clear();
+  ReapChildren();
+}
+
+bool OpenWithXdgOpen(const std::string& url) {
+  ReapChildren();
+  std::string program = "xdg-open";
+  std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    Debug::LogWarning("xdg-open could not be started");
+    return false;
+  }
+  std::lock_guard lock(g_childMutex);
+  g_children.push_back(pid);
+  return true;
+}
+
+}  // namespace engine

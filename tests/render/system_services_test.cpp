@@ -1,0 +1,132 @@
+// Clipboard, links, vibration and country code: what is accepted, what a
+// headless run records, and that only web links ever reach the platform.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/log/Debug.h"
+#include "engine/system/SystemServices.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class SystemServicesTest : public tolvan::test::WorldTest {};
+
+struct FakeDesktop : SystemBackend {
+  std::vector<std::string>* opened;
+  std::string* clipboard;
+  bool SetClipboardText(const std::string& t) override {
+    *clipboard = t;
+    return true;
+  }
+  std::optional<std::string> GetClipboardText() override { return *clipboard; }
+  bool OpenUrl(const std::string& url) override {
+    opened->push_back(url);
+    return true;
+  }
+};
+
+TEST(SystemLinkTest, OnlyAbsoluteWebLinksAreOpened) {
+  struct Case {
+    const char* url;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"https://discord.gg/tolvan", true},
+      {"http://example.org", true},
+      {"HTTPS://Example.org/a?b=c#d", true},
+      {"https://user@example.org:8443/x", true},
+      {"https://[::1]:8080/", true},
+      {"https://", false},
+      {"https:///path", false},
+      {"https://:443/", false},
+      {"http:/example.org", false},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"ftp://example.org", false},
+      {"-https://example.org", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n--help", false},
+      {"", false},
+      {"example.org", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SystemServices::IsWebLink(c.url), c.ok) << c.url;
+}
+
+TEST_F(SystemServicesTest, AHeadlessRunRecordsInsteadOfDoing) {
+  LogCapture log;
+  EXPECT_TRUE(SystemServices::OpenURL("https://discord.gg/tolvan"));
+  EXPECT_FALSE(SystemServices::OpenURL("file:///home"));
+  SystemServices::SetClipboardText("abandon ability able");
+  SystemServices::Vibrate(100);
+  SystemServices::Vibrate(250);
+
+  const auto& e = SystemServices::events();
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0].kind, SystemEvent::Kind::OpenUrl);
+  EXPECT_EQ(e[0].text, "https://discord.gg/tolvan");
+  EXPECT_EQ(e[1].kind, SystemEvent::Kind::RefusedUrl);
+  EXPECT_EQ(e[2].kind, SystemEvent::Kind::ClipboardWrite);
+  EXPECT_EQ(e[2].text, "") << "clipboard text may be a secret and is never recorded";
+  EXPECT_EQ(e[3].kind, SystemEvent::Kind::Vibrate);
+  EXPECT_EQ(e[3].milliseconds, 100);
+  EXPECT_EQ(e[4].milliseconds, 250);
+  EXPECT_EQ(SystemServices::GetClipboardText(), "abandon ability able");
+  EXPECT_TRUE(log.Contains("not opened"));
+  EXPECT_FALSE(log.Contains("abandon")) << "the clipboard text must not reach the log";
+
+  // The next run starts with nothing recorded.
+  TearDown();
+  SetUp();
+  EXPECT_TRUE(SystemServices::events().empty());
+  EXPECT_EQ(SystemServices::GetClipboardText(), "");
+}
+
+TEST_F(SystemServicesTest, ADesktopBackendSeesOnlyCheckedLinks) {
+  std::vector<std::string> opened;
+  std::string clipboard = "from another program";
+  auto fake = std::make_unique<FakeDesktop>();
+  fake->opened = &opened;
+  fake->clipboard = &clipboard;
+  SystemServices::SetBackend(std::move(fake));
+  LogCapture quiet;
+  SystemServices::OpenURL("https://t.me/tolvan");
+  SystemServices::OpenURL("sh -c 'rm -rf ~'");
+  SystemServices::OpenURL("http://x.org/\x01");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://t.me/tolvan"});
+  EXPECT_EQ(SystemServices::GetClipboardText(), "from another program");
+  SystemServices::SetClipboardText("0xABC");
+  EXPECT_EQ(clipboard, "0xABC");
+}
+
+TEST(SystemCountryTest, CountryComesFromTheLocaleName) {
+  struct Case {
+    const char* locale;
+    const char* country;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "US"}, {"de_DE", "DE"},   {"zh_CN.GB18030@pinyin", "CN"}, {"pt-br", "BR"},
+      {"C", ""},             {"POSIX", ""},     {"C.UTF-8", ""},                {"en", ""},
+      {"sr_RS@latin", "RS"}, {"es_419", ""},    {"", ""},                       {"xx_1A", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SystemServices::CountryFromLocale(c.locale), c.country) << c.locale;
+
+  // LC_ALL wins over LANG.
+  std::string oldAll = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+  std::string oldLang = std::getenv("LANG") ? std::getenv("LANG") : "";
+  ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+  ::setenv("LANG", "en_GB.UTF-8", 1);
+  EXPECT_EQ(SystemServices::CountryCode(), "FR");
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  EXPECT_EQ(SystemServices::CountryCode(), "GB");
+  if (oldAll.empty()) ::unsetenv("LC_ALL");
+  else ::setenv("LC_ALL", oldAll.c_str(), 1);
+  if (oldLang.empty()) ::unsetenv("LANG");
+  else ::setenv("LANG", oldLang.c_str(), 1);
+}
+
+}  // namespace
