@@ -11,6 +11,7 @@ class Time {
   static float time() { return static_cast<float>(time_); }   // scaled, since start
   static double timeAsDouble() { return time_; }
   static float unscaledTime() { return static_cast<float>(unscaledTime_); }
+  static double unscaledTimeAsDouble() { return unscaledTime_; }
   static float realtimeSinceStartup() { return static_cast<float>(realtime_); }
   static double realtimeSinceStartupAsDouble() { return realtime_; }
   static float timeScale() { return timeScale_; }

@@ -1,0 +1,83 @@
+#include "core/SoundGroup.h"
+
+#include <algorithm>
+
+#include "engine/time/Time.h"
+
+using namespace engine;
+
+SoundGroup::SoundGroup(std::string groupName, bool isMute, float volume, GameObject* root)
+    : GroupName(std::move(groupName)), IsMute(isMute), Volume(volume), Root(root) {}
+
+SoundGroup::~SoundGroup() {
+  for (SoundInfo* info : m_soundInfos) ReferencePool::Release(info);
+  m_soundInfos.clear();
+}
+
+void SoundGroup::PlaySound(SoundInfo* info) {
+  if (!info) return;
+  AudioSource* source = nullptr;
+  while (!source && !m_freeAudioSource.empty()) {
+    source = m_freeAudioSource.front().get();  // a destroyed source reads as null and is skipped
+    m_freeAudioSource.pop_front();
+  }
+  if (!source) {
+    GameObject* go = GameObject::Create("AudioSource");
+    if (Root) go->transform()->SetParent(Root->transform(), false);
+    source = go->AddComponent<AudioSource>();
+  }
+  source->SetClip(info->AudioClip);
+  source->SetLoop(info->IsLoop);
+  source->SetVolume(Volume);
+  info->m_volume = Volume;
+  source->SetMute(IsMute);
+  if (info->FadeVolumeDuration > 0) source->SetVolume(0);
+  source->Play();
+  info->AudioSource = source;
+  m_soundInfos.push_back(info);
+}
+
+void SoundGroup::StopSound(const std::string& soundName) {
+  for (SoundInfo* info : m_soundInfos) {
+    AudioSource* source = info->AudioSource.get();
+    if (info->AudioClip && info->AudioClip->name() == soundName && source && source->isPlaying()) {
+      source->Stop();
+      return;
+    }
+  }
+}
+
+void SoundGroup::StopSoundGroup() {
+  for (SoundInfo* info : m_soundInfos)
+    if (AudioSource* source = info->AudioSource.get()) source->Stop();
+}
+
+void SoundGroup::SetMute(bool mute) {
+  IsMute = mute;
+  for (SoundInfo* info : m_soundInfos)
+    if (AudioSource* source = info->AudioSource.get()) source->SetMute(mute);
+}
+
+void SoundGroup::SetVolume(float volume) {
+  Volume = volume;
+  for (SoundInfo* info : m_soundInfos)
+    if (AudioSource* source = info->AudioSource.get(); source && source->isPlaying()) source->SetVolume(volume);
+}
+
+void SoundGroup::OnUpdate() {
+  for (auto it = m_soundInfos.begin(); it != m_soundInfos.end(); ++it) {
+    SoundInfo* info = *it;
+    AudioSource* source = info->AudioSource.get();
+    if (info->m_time < info->FadeVolumeDuration) {
+      info->m_time += Time::deltaTime();
+      float f = info->FadeVolumeDuration;
+      if (source) source->SetVolume(info->m_volume * std::clamp(info->m_time, 0.0f, f) / f);
+    }
+    if (!source || !source->isPlaying()) {
+      m_soundInfos.erase(it);
+      if (source) m_freeAudioSource.push_back(source);
+      ReferencePool::Release(info);  // runs Clear: the source's clip is emptied
+      return;  // one per frame; the others wait for the next frames
+    }
+  }
+}

@@ -1,0 +1,75 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/ComponentRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+TOLVAN_REGISTER_COMPONENT(BoxCollider)
+TOLVAN_REGISTER_COMPONENT(CapsuleCollider)
+
+namespace {
+std::uint32_t g_nextColliderId = 1;
+
+// Unit axis and length of a column of the object's world matrix.
+void Column(const Matrix4x4& m, int c, Vector3& axis, float& scale, Vector3 fallback) {
+  Vector3 v{m.m[c][0], m.m[c][1], m.m[c][2]};
+  scale = v.magnitude();
+  axis = scale > 1e-8f ? v / scale : fallback;
+}
+}  // namespace
+
+Collider::Collider() : id_(g_nextColliderId++) {}
+
+void Collider::OnEnable() {
+  hasLast_ = false;  // a collider that appears is tested where it is, never swept
+  PhysicsWorld::Get().Register(this);
+}
+
+void Collider::OnDisable() { PhysicsWorld::Get().Unregister(this); }
+
+Rigidbody* Collider::attachedRigidbody() const {
+  for (Transform* t = transform(); t; t = t->parent())
+    if (auto* rb = t->gameObject()->GetComponent<Rigidbody>()) return rb;
+  return nullptr;
+}
+
+physics::WorldShape BoxCollider::ComputeWorldShape() const {
+  const Matrix4x4& m = transform()->localToWorldMatrix();
+  Vector3 axes[3];
+  Vector3 half;
+  const Vector3 fallback[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+  for (int i = 0; i < 3; ++i) {
+    float s;
+    Column(m, i, axes[i], s, fallback[i]);
+    half[i] = std::fabs(size[i]) * s * 0.5f;
+  }
+  return physics::WorldShape::Box(m.MultiplyPoint3x4(center), axes, half);
+}
+
+physics::WorldShape CapsuleCollider::ComputeWorldShape() const {
+  const Matrix4x4& m = transform()->localToWorldMatrix();
+  const int d = std::clamp(direction, 0, 2);
+  const Vector3 fallback[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+  Vector3 axis;
+  float along;
+  Column(m, d, axis, along, fallback[d]);
+  float across = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i == d) continue;
+    Vector3 a;
+    float s;
+    Column(m, i, a, s, fallback[i]);
+    across = std::max(across, s);
+  }
+  float r = std::fabs(radius) * across;
+  float halfLine = std::max(std::fabs(height) * along * 0.5f - r, 0.0f);
+  Vector3 c = m.MultiplyPoint3x4(center);
+  return physics::WorldShape::Capsule(c - axis * halfLine, c + axis * halfLine, r);
+}
+
+}  // namespace engine
