@@ -38,7 +38,7 @@ struct View {
 
 struct Presenting {
   PresentedAd ad;
-  bool justShown = true;
+  double displayLeft = 0;  // until the ad appears
   bool closeRequested = false;
 };
 
@@ -207,8 +207,18 @@ void TickPresented(double dt) {
   e.networkName = kNetworkName;
   AdEvents& events = EventsOf(p.ad.format);
 
-  if (p.justShown) {
-    p.justShown = false;
+  if (!p.ad.appeared) {
+    // The show was asked for at this frame or is still being set up.
+    if (p.closeRequested) {
+      s.presented.reset();
+      events.hidden.Invoke(e);
+      return;
+    }
+    if (p.displayLeft > kDue) {
+      p.displayLeft -= dt;
+      if (p.displayLeft > kDue) return;
+    }
+    p.ad.appeared = true;
     events.displayed.Invoke(e);
     AdEvent rev = e;
     rev.revenue = s.settings.revenuePerImpression;
@@ -314,6 +324,7 @@ void AdMediation::Configure(const AdSimulationSettings& settings) {
   c.displayFailRate = Fraction(c.displayFailRate);
   c.initDelay = Seconds(c.initDelay);
   c.loadLatency = Seconds(c.loadLatency);
+  c.displayLatency = Seconds(c.displayLatency);
   c.adDuration = Seconds(c.adDuration);
   c.closeEarlyAfter = Seconds(c.closeEarlyAfter);
   c.closeDelay = Seconds(c.closeDelay);
@@ -395,6 +406,7 @@ void AdMediation::Show(AdFormat format, const std::string& adUnitId, const std::
   p.ad.adUnitId = adUnitId;
   p.ad.placement = placement;
   p.ad.duration = s.settings.adDuration;
+  p.displayLeft = s.settings.displayLatency;
   s.presented = p;
 }
 

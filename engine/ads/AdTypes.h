@@ -59,6 +59,7 @@ struct AdSimulationSettings {
   float initDelay = 0.5f;        // from Initialize to the "initialised" event
   float fillRate = 1.0f;         // chance that a load finds an ad (0..1)
   float loadLatency = 1.0f;      // from a load to its loaded / load failed event
+  float displayLatency = 0.0f;   // from a show to the ad appearing (its displayed event)
   float adDuration = 5.0f;       // how long a full-screen ad plays
   bool watchToEnd = true;        // the viewer watches to the end; false: closes early
   float closeEarlyAfter = 2.0f;  // when an early close happens, from the start of the ad
@@ -68,7 +69,7 @@ struct AdSimulationSettings {
   bool offline = false;          // every load fails with NoNetwork
   float viewRefresh = 30.0f;     // a shown banner / MREC loads a new ad this often (0: never)
   double revenuePerImpression = 0.002;
-  TOLVAN_RECORD(AdSimulationSettings, initDelay, fillRate, loadLatency, adDuration, watchToEnd, closeEarlyAfter,
+  TOLVAN_RECORD(AdSimulationSettings, initDelay, fillRate, loadLatency, displayLatency, adDuration, watchToEnd, closeEarlyAfter,
                 closeDelay, manualClose, displayFailRate, offline, viewRefresh, revenuePerImpression)
 };
 
@@ -77,6 +78,7 @@ struct PresentedAd {
   AdFormat format = AdFormat::Interstitial;
   std::string adUnitId;
   std::string placement;
+  bool appeared = false;  // its displayed event has been raised
   double elapsed = 0;   // seconds since it appeared
   double duration = 0;  // seconds it plays
   bool rewarded = false;  // the reward was paid

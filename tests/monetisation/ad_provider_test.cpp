@@ -205,6 +205,30 @@ TEST_F(AdProviderTest, ManualCloseKeepsTheAdUntilTheButton) {
                                                  "Interstitial:clicked", "Interstitial:hidden"}));
 }
 
+TEST_F(AdProviderTest, DisplayLatencyDelaysTheAdAndAnEarlyCloseSkipsIt) {
+  auto s = tolvan::test::FastAds();
+  s.displayLatency = 1.0f;
+  AdMediation::Configure(s);
+  StartSdk();
+  LoadReady(AdFormat::Interstitial, "i");
+  EventRecorder rec;
+  AdMediation::Show(AdFormat::Interstitial, "i");
+  RunSeconds(0.9);
+  EXPECT_TRUE(rec.lines.empty());
+  EXPECT_FALSE(AdMediation::Presented()->appeared);
+  RunSeconds(0.2);
+  EXPECT_EQ(rec.lines, (std::vector<std::string>{"Interstitial:displayed", "Interstitial:revenue"}));
+
+  RunSeconds(2);  // played and closed
+  LoadReady(AdFormat::Interstitial, "i");
+  rec.lines.clear();
+  AdMediation::Show(AdFormat::Interstitial, "i");
+  RunSeconds(0.5);
+  AdMediation::ClosePresented();
+  RunFrames(1);
+  EXPECT_EQ(rec.lines, std::vector<std::string>{"Interstitial:hidden"}) << "closed before it appeared";
+}
+
 TEST_F(AdProviderTest, ASecondFullScreenAdCannotShowOverTheFirst) {
   StartSdk();
   LoadReady(AdFormat::Interstitial, "i");
