@@ -18,6 +18,9 @@
 #ifdef TOLVAN_HAVE_BACKEND
 #include "backend/Server.h"
 #endif
+#ifdef TOLVAN_HAVE_WINDOW
+#include "engine/backends/sdl/WindowPlatform.h"
+#endif
 
 #ifndef TOLVAN_ASSETS_DIR
 #define TOLVAN_ASSETS_DIR "assets"
@@ -74,19 +77,42 @@ int main(int argc, char** argv) {
   if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
 
   std::unique_ptr<engine::Platform> platform;
+#ifdef TOLVAN_HAVE_WINDOW
+  engine::WindowPlatform* window = nullptr;
+  if (!options.headless && !engine::WindowDisplayAvailable()) {
+    engine::Debug::Log("no display found: running headless");
+    options.headless = true;
+  } else if (!options.headless) {
+    auto w = engine::CreateWindowPlatform();
+    if (w->Init(&error)) {
+      window = w.get();
+      platform = std::move(w);
+    } else {
+      engine::Debug::LogWarning("the window could not be opened (" + error + "): running headless");
+      options.headless = true;
+    }
+  }
+#else
   if (!options.headless) {
     engine::Debug::Log("no window backend in this build: running headless");
     options.headless = true;
   }
-  auto headless = std::make_unique<engine::HeadlessPlatform>();
-  if (!options.inputFile.empty() && !headless->LoadScript(options.inputFile, &error)) {
-    std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
-    return 2;
-  }
-  platform = std::move(headless);
-  if (!platform->Init(&error)) {
-    std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+#endif
+  if (!platform && !options.screenshot.empty()) {
+    std::fprintf(stderr, "tolvan-run: --screenshot needs a window, and none could be opened\n");
     return 1;
+  }
+  if (!platform) {
+    auto headless = std::make_unique<engine::HeadlessPlatform>();
+    if (!options.inputFile.empty() && !headless->LoadScript(options.inputFile, &error)) {
+      std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+      return 2;
+    }
+    platform = std::move(headless);
+    if (!platform->Init(&error)) {
+      std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+      return 1;
+    }
   }
 
   if (!engine::SceneManager::LoadScene("Init")) {
@@ -99,10 +125,21 @@ int main(int argc, char** argv) {
   if (platform->headless() && frames == 0 && seconds == 0) seconds = 60;
   long ran = engine::Application::Run(*platform, frames, seconds);
   engine::Debug::Log("ran " + std::to_string(ran) + " frames");
+  int status = 0;
+#ifdef TOLVAN_HAVE_WINDOW
+  if (window && !options.screenshot.empty()) {
+    if (window->SaveScreenshot(options.screenshot, &error)) {
+      engine::Debug::Log("screenshot written to " + options.screenshot);
+    } else {
+      std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+#endif
   platform->Shutdown();
   engine::Application::Shutdown();
 #ifdef TOLVAN_HAVE_BACKEND
   if (embedded) embedded->Stop();
 #endif
-  return 0;
+  return status;
 }

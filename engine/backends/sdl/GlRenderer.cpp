@@ -1,0 +1,409 @@
+#include "engine/backends/sdl/GlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <set>
+
+#include "engine/backends/sdl/GlShaders.h"
+#include "engine/log/Debug.h"
+#include "engine/render/DepthFogEffect.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+static_assert(sizeof(DrawInstance) == 24 * sizeof(float), "instances are uploaded as they are");
+
+namespace {
+constexpr long kForgetAfterFrames = 600;  // GPU copies unused for 10 s are freed
+
+unsigned Compile(GLenum type, const char* source, std::string* error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+// The shader kind a material's shader name selects (see docs/rendering.md).
+int ShaderKind(const std::string& shader) {
+  if (shader == "unlit" || shader == "sprite") return 1;
+  if (shader == "member") return 2;
+  if (shader != "standard" && shader != "transparent") {
+    static std::set<std::string> warned;
+    if (warned.insert(shader).second) Debug::LogWarning("unknown shader \"" + shader + "\": drawn as standard");
+  }
+  return 0;
+}
+
+float Property(const DrawBatch& b, const char* name, float fallback) {
+  if (b.overrides)
+    if (const float* f = b.overrides->FindFloat(name)) return *f;
+  if (b.material->HasProperty(name)) return b.material->GetFloat(name);
+  return fallback;
+}
+
+void FlipRows(std::vector<std::uint8_t>& rgba, int w, int h) {
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    std::uint8_t* a = rgba.data() + row * static_cast<size_t>(y);
+    std::uint8_t* b = rgba.data() + row * static_cast<size_t>(h - 1 - y);
+    std::copy(a, a + row, tmp.data());
+    std::copy(b, b + row, a);
+    std::copy(tmp.data(), tmp.data() + row, b);
+  }
+}
+
+// Decodes a PNG or JPEG into RGBA rows from the top.
+bool Decode(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return false;
+  SDL_Surface* img = IMG_Load_RW(rw, 1);
+  if (!img) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(img);
+  if (!rgba) return false;
+  w = rgba->w;
+  h = rgba->h;
+  out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+    std::copy(src, src + static_cast<size_t>(w) * 4, out.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return true;
+}
+}  // namespace
+
+unsigned BuildGlProgram(const char* vertex, const char* fragment, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() { Shutdown(); }
+
+bool GlRenderer::Init(std::string* error) {
+  world_ = BuildGlProgram(gl::kWorldVertex, gl::kWorldFragment, error);
+  if (!world_) return false;
+  sky_ = BuildGlProgram(gl::kSkyVertex, gl::kSkyFragment, error);
+  if (!sky_) return false;
+  auto loc = [this](const char* n) { return glGetUniformLocation(world_, n); };
+  wu_ = {loc("uViewProj"), loc("uKind"),     loc("uAnimLen"),    loc("uMotion"),     loc("uAmplitude"),
+         loc("uPivotY"),   loc("uTexST"),    loc("uTex"),        loc("uHasTex"),     loc("uLightDir"),
+         loc("uLightColor"), loc("uAmbient"), loc("uCameraPos"), loc("uFogMode"),    loc("uFogParams"),
+         loc("uFogColor"), loc("uDepthFog"), loc("uDepthFogColor")};
+  skyInvViewProj_ = glGetUniformLocation(sky_, "uInvViewProj");
+  skyTint_ = glGetUniformLocation(sky_, "uTint");
+  skyHorizon_ = glGetUniformLocation(sky_, "uHorizon");
+
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &emptyVao_);
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const std::uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  ready_ = true;
+  return true;
+}
+
+void GlRenderer::Shutdown() {
+  if (!ready_) return;
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  meshes_.clear();
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  textures_.clear();
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteProgram(world_);
+  glDeleteProgram(sky_);
+  ready_ = false;
+}
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.id()];
+  g.lastUsed = frame_;
+  if (g.vao && g.version == mesh.version()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  // Interleaved position, normal, uv.
+  std::vector<float> data;
+  data.reserve(mesh.vertices.size() * 8);
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    Vector3 p = mesh.vertices[i];
+    Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3{0, 1, 0};
+    Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
+    data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
+               mesh.triangles.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  // Per-instance attributes read from the shared instance buffer; their
+  // offsets are set for each batch.
+  for (GLuint a = 3; a <= 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.indexCount = static_cast<int>(mesh.triangles.size());
+  g.version = mesh.version();
+  return &g;
+}
+
+unsigned GlRenderer::TextureFor(const Texture* t) {
+  if (!t) return white_;
+  auto it = textures_.find(t->id());
+  if (it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.id ? it->second.id : white_;
+  }
+  int w = t->width(), h = t->height();
+  std::vector<std::uint8_t> rgba;
+  if (!t->pixels().empty()) {
+    rgba = t->pixels();
+  } else if (!Decode(t->encoded(), w, h, rgba)) {
+    Debug::LogError("texture " + t->name + " could not be decoded: " + IMG_GetError());
+    textures_[t->id()] = {0, frame_};
+    return white_;
+  }
+  const_cast<Texture*>(t)->SetSize(w, h);
+  FlipRows(rgba, w, h);  // GL's first row is the bottom one
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  bool smooth = t->filterMode == FilterMode::Bilinear;
+  if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  GLint wrap = t->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  textures_[t->id()] = {id, frame_};
+  return id;
+}
+
+void GlRenderer::ForgetUnused() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastUsed > kForgetAfterFrames) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > kForgetAfterFrames) {
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::RenderFrame(const DrawList& list, const Letterbox& box, int dw, int dh) {
+  ++frame_;
+  stats_ = {};
+  stats_.batches = list.stats().batches;
+  stats_.instances = list.stats().instances;
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, dw, dh);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glViewport(box.x, box.y, box.width, box.height);
+  glScissor(box.x, box.y, box.width, box.height);
+  glEnable(GL_SCISSOR_TEST);
+
+  // Every instance of the frame in one upload.
+  const auto& inst = list.instances();
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t bytes = inst.size() * sizeof(DrawInstance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), inst.data());
+
+  for (const CameraView& view : list.views()) DrawView(list, view);
+  if (frame_ % 120 == 0) ForgetUnused();
+}
+
+void GlRenderer::DrawSky(const CameraView& view) {
+  const Material& sky = RenderSettings::skybox();
+  Color tint = sky.GetColor("_Tint");
+  Color horizon = sky.colors.count("_HorizonColor") ? sky.GetColor("_HorizonColor") : Color::Lerp(tint, Color::white(), 0.45f);
+  Matrix4x4 inv = (view.projection * view.view).inverse();
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(sky_);
+  glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, inv.data());
+  glUniform3f(skyTint_, tint.r, tint.g, tint.b);
+  glUniform3f(skyHorizon_, horizon.r, horizon.g, horizon.b);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  CountDrawCall();
+}
+
+void GlRenderer::DrawView(const DrawList& list, const CameraView& view) {
+  switch (view.clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawSky(view);
+      break;
+    case CameraClearFlags::SolidColor:
+      glClearColor(view.background.r, view.background.g, view.background.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+  if (view.batchCount == 0) return;
+
+  glUseProgram(world_);
+  Matrix4x4 vp = view.projection * view.view;
+  glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, vp.data());
+  glUniform3f(wu_.cameraPos, view.position.x, view.position.y, view.position.z);
+  Vector3 dir = Light::DefaultDirection();
+  Color lightColor = Color::white();
+  if (const Light* l = Light::Main()) {
+    dir = l->direction();
+    lightColor = Color{l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
+  }
+  glUniform3f(wu_.lightDir, dir.x, dir.y, dir.z);
+  glUniform3f(wu_.lightColor, lightColor.r, lightColor.g, lightColor.b);
+  const Color& amb = RenderSettings::ambientLight;
+  glUniform3f(wu_.ambient, amb.r, amb.g, amb.b);
+  glUniform1i(wu_.fogMode, RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0);
+  glUniform3f(wu_.fogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+  const Color& fc = RenderSettings::fogColor;
+  glUniform3f(wu_.fogColor, fc.r, fc.g, fc.b);
+  if (const DepthFogEffect* e = DepthFogEffect::Active()) {
+    float strength = std::clamp(e->maxDensity, 0.0f, 1.0f) * std::clamp(e->fogColor.a, 0.0f, 1.0f);
+    glUniform3f(wu_.depthFog, e->startDistance, e->endDistance, strength);
+    glUniform3f(wu_.depthFogColor, e->fogColor.r, e->fogColor.g, e->fogColor.b);
+  } else {
+    glUniform3f(wu_.depthFog, 0, 0, 0);
+  }
+  glUniform1i(wu_.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);  // clockwise front faces, as the meshes are built
+  glCullFace(GL_BACK);
+  for (std::uint32_t i = view.firstBatch; i < view.firstBatch + view.batchCount; ++i) {
+    const engine::DrawBatch& b = list.batches()[i];
+    if (b.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      if (b.material->shader == "sprite") glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      glEnable(GL_CULL_FACE);
+    }
+    DrawBatch(b);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawBatch(const engine::DrawBatch& b) {
+  GpuMesh* g = MeshFor(*b.mesh);
+  const Material& m = *b.material;
+  glUniform1i(wu_.kind, ShaderKind(m.shader));
+  glUniform1f(wu_.animLen, Property(b, "_AnimLen", 1.0f));
+  glUniform1f(wu_.motion, Property(b, "_Motion", 1.0f));
+  glUniform1f(wu_.amplitude, Property(b, "_Amplitude", 1.0f));
+  glUniform1f(wu_.pivotY, b.mesh->bounds().min().y);
+  glUniform4f(wu_.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
+  glUniform1i(wu_.hasTex, b.texture ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, b.texture ? TextureFor(b.texture) : white_);
+
+  glBindVertexArray(g->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = sizeof(DrawInstance);
+  const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(DrawInstance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(DrawInstance, params)));
+  glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+  CountDrawCall();
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int w, int h) const {
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  FlipRows(rgba, w, h);
+  return rgba;
+}
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+#pragma once
+// GLSL 3.30 sources of the window renderer's programs.
+
+namespace engine::gl {
+
+// The world: lit, unlit and animated members in one program (uKind), one
+// instanced draw per batch. Instances carry their model matrix, colour and
+// (x: "_Progress", y: "_Gloss").
+inline constexpr const char* kWorldVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+
+uniform mat4 uViewProj;
+uniform int uKind;          // 0 lit, 1 unlit, 2 animated member
+uniform float uAnimLen;     // "_AnimLen": seconds of one animation cycle
+uniform float uMotion;      // "_Motion": 0 idle, 1 run, 2 balance, 3 dance
+uniform float uAmplitude;   // "_Amplitude": 1 = normal
+uniform float uPivotY;      // the mesh's feet (lowest y)
+uniform vec4 uTexST;        // texture scale (xy) and offset (zw)
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vGloss;
+
+vec3 rotX(vec3 v, float a) { float c = cos(a), s = sin(a); return vec3(v.x, c * v.y - s * v.z, s * v.y + c * v.z); }
+vec3 rotY(vec3 v, float a) { float c = cos(a), s = sin(a); return vec3(c * v.x + s * v.z, v.y, -s * v.x + c * v.z); }
+vec3 rotZ(vec3 v, float a) { float c = cos(a), s = sin(a); return vec3(c * v.x - s * v.y, s * v.x + c * v.y, v.z); }
+
+// Body motion from the normalised play time: whole numbers of steps per
+// cycle, so the loop joins up when "_Progress" wraps from 1 to 0.
+void animate(inout vec3 p, inout vec3 n, float progress) {
+  int motion = int(uMotion + 0.5);
+  float stepTime = motion == 1 ? 0.4 : motion == 2 ? 1.2 : motion == 3 ? 0.8 : 1.6;
+  float steps = max(1.0, floor(max(uAnimLen, 0.0) / stepTime + 0.5));
+  float ph = progress * steps * 6.2831853;
+  float a = uAmplitude;
+  vec3 q = p - vec3(0.0, uPivotY, 0.0);
+  float squash = 1.0;
+  float lift = 0.0;
+  if (motion == 1) {            // run: two bobs a step, lean forward, swing side to side
+    squash = 1.0 + 0.07 * a * cos(2.0 * ph);
+    lift = abs(sin(ph)) * 0.22 * a;
+    q.y *= squash; q.xz /= sqrt(squash);
+    q = rotZ(q, sin(ph) * 0.12 * a); n = rotZ(n, sin(ph) * 0.12 * a);
+    q = rotX(q, 0.16 * a); n = rotX(n, 0.16 * a);
+  } else if (motion == 2) {     // balance: wide slow sway about the feet, arms out
+    q.x *= 1.0 + 0.05 * a;
+    q = rotZ(q, sin(ph) * 0.32 * a); n = rotZ(n, sin(ph) * 0.32 * a);
+    lift = (0.5 + 0.5 * cos(2.0 * ph)) * 0.05 * a;
+  } else if (motion == 3) {     // dance: hop, twist, squash on landing
+    float hop = max(0.0, sin(ph));
+    lift = hop * hop * 0.45 * a;
+    squash = 1.0 + 0.12 * a * (hop - 0.4);
+    q.y *= squash; q.xz /= sqrt(max(squash, 0.2));
+    q = rotY(q, sin(ph * 0.5) * 0.7 * a); n = rotY(n, sin(ph * 0.5) * 0.7 * a);
+  } else {                      // idle: breathing
+    squash = 1.0 + 0.035 * a * sin(ph);
+    q.y *= squash; q.xz /= sqrt(squash);
+  }
+  p = q + vec3(0.0, uPivotY + lift, 0.0);
+}
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 p = aPos;
+  vec3 n = aNormal;
+  if (uKind == 2) animate(p, n, iParams.x);
+  vec4 world = model * vec4(p, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(model) * n;
+  vUv = aUv * uTexST.xy + uTexST.zw;
+  vColor = iColor;
+  vGloss = iParams.y;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kWorldFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vGloss;
+
+uniform int uKind;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uLightDir;     // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uFogMode;       // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogParams;    // start, end, density
+uniform vec3 uFogColor;
+uniform vec3 uDepthFog;     // start, end, strength (0: off)
+uniform vec3 uDepthFogColor;
+
+out vec4 fragColor;
+
+void main() {
+  vec4 c = vColor;
+  if (uHasTex == 1) c *= texture(uTex, vUv);
+  if (uKind != 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 l = -normalize(uLightDir);
+    float diffuse = max(dot(n, l), 0.0);
+    // A little light wraps round so the sides facing away are not flat.
+    float wrap = max(dot(n, l) * 0.5 + 0.5, 0.0) * 0.15;
+    vec3 lit = c.rgb * (uAmbient + uLightColor * (diffuse * 0.65 + wrap));
+    if (vGloss > 0.0) {
+      vec3 v = normalize(uCameraPos - vWorld);
+      vec3 h = normalize(v + l);
+      lit += uLightColor * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, clamp(vGloss, 0.0, 1.0))) * vGloss * 0.6;
+    }
+    c.rgb = lit;
+  }
+  float d = distance(vWorld, uCameraPos);
+  float f = 0.0;
+  if (uFogMode == 1) {
+    float range = uFogParams.y - uFogParams.x;
+    f = range > 0.0 ? clamp((d - uFogParams.x) / range, 0.0, 1.0) : (d >= uFogParams.y ? 1.0 : 0.0);
+  } else if (uFogMode == 2) {
+    f = 1.0 - exp(-uFogParams.z * d);
+  } else if (uFogMode == 3) {
+    float x = uFogParams.z * d;
+    f = 1.0 - exp(-x * x);
+  }
+  c.rgb = mix(c.rgb, uFogColor, clamp(f, 0.0, 1.0));
+  if (uDepthFog.z > 0.0) {
+    float range = uDepthFog.y - uDepthFog.x;
+    float t = range > 0.0 ? clamp((d - uDepthFog.x) / range, 0.0, 1.0) : (d >= uDepthFog.y ? 1.0 : 0.0);
+    c.rgb = mix(c.rgb, uDepthFogColor, t * uDepthFog.z);
+  }
+  fragColor = c;
+}
+)";
+
+// The sky: a full-screen triangle behind everything, the tint overhead
+// fading to a lighter horizon.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTint;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+  vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  float up = clamp(dir.y, -1.0, 1.0);
+  float t = smoothstep(-0.05, 0.55, up);
+  fragColor = vec4(mix(uHorizon, uTint, t), 1.0);
+}
+)";
+
+// Screen-space quads and text of the UI, in pixels of the game screen.
+inline constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uGrey;          // the grey material: luminance only
+uniform int uAlphaOnly;     // text: the texture is a coverage mask
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  vec4 c = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.a) : vColor * t;
+  if (uGrey == 1) {
+    float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    c.rgb = vec3(l);
+  }
+  fragColor = c;
+}
+)";
+
+}  // namespace engine::gl

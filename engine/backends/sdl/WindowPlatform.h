@@ -1,0 +1,76 @@
+#pragma once
+// The desktop window: SDL2 for the window, input, clipboard and sound,
+// OpenGL 3.3 core (through libepoxy) for drawing. Portrait 540 x 960 by
+// default, resizable, high-DPI aware; the game keeps 9:16 and letterboxes.
+// 60 frames per second: vsync where the display has it, a frame limiter
+// otherwise.
+//
+//   if (engine::WindowDisplayAvailable()) {
+//     auto window = engine::CreateWindowPlatform({});
+//     if (window->Init(&error)) ... Application::Run(*window, ...);
+//   }
+
+#include <memory>
+#include <string>
+
+#include "engine/app/Platform.h"
+#include "engine/backends/sdl/GlRenderer.h"
+
+namespace engine {
+
+struct WindowOptions {
+  int width = 540;
+  int height = 960;
+  std::string title = "Tolvan Run";
+  bool vsync = true;
+  double framesPerSecond = 60;  // 0: as fast as possible (benchmarks)
+  bool audio = true;
+};
+
+class WindowPlatform : public Platform {
+ public:
+  explicit WindowPlatform(WindowOptions options);
+  ~WindowPlatform() override;
+
+  bool Init(std::string* error) override;
+  double NextFrameDelta() override;
+  bool running() const override { return running_; }
+  bool headless() const override { return false; }
+  void Shutdown() override;
+
+  // Draws the current state once more and writes the window as a PNG.
+  bool SaveScreenshot(const std::string& file, std::string* error);
+  // The window's pixels (RGBA, rows from the top) after drawing the current state.
+  std::vector<std::uint8_t> Capture(int& width, int& height);
+  // Draws the frame now (the render stage calls this) and shows it.
+  void RenderAndPresent();
+  // Draws the frame and waits until the GPU has finished it (benchmarks).
+  void RenderAndFinish();
+
+  const RenderFrameStats& stats() const { return renderer_.stats(); }
+  const Letterbox& letterbox() const { return box_; }
+
+ private:
+  struct Sdl;
+  void PumpEvents();
+  void Draw();
+  void UpdateLetterbox();
+
+  WindowOptions options_;
+  std::unique_ptr<Sdl> sdl_;
+  GlRenderer renderer_;
+  DrawList list_;
+  Letterbox box_;
+  int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
+  bool running_ = true;
+  bool initialised_ = false;
+  int inputHook_ = 0, renderHook_ = 0;
+  unsigned long long lastCounter_ = 0, startCounter_ = 0;
+  long long fingerId_ = -1;  // the touch that acts as the primary pointer
+};
+
+// True when a display server is reachable ($DISPLAY or $WAYLAND_DISPLAY set).
+bool WindowDisplayAvailable();
+std::unique_ptr<WindowPlatform> CreateWindowPlatform(WindowOptions options = {});
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+// The real window under a private Xvfb with Mesa's software renderer: the
+// test scene is drawn with the colours it should have (sky, unlit colours,
+// fog, a texture the right way up, lighting), in few draw calls; and the
+// game program writes the same picture with --screenshot. The letterbox
+// maths is tested without a display.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "engine/backends/sdl/Letterbox.h"
+#include "engine/object/SceneManager.h"
+#include "tests/render/RenderTestSupport.h"
+#include "tests/render/XvfbServer.h"
+
+#ifdef TOLVAN_HAVE_WINDOW
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/backends/sdl/WindowPlatform.h"
+#endif
+
+using namespace engine;
+
+namespace {
+
+TEST(LetterboxTest, TheGameKeepsNineBySixteenInAnyWindow) {
+  struct Case {
+    int w, h;
+    Letterbox expected;
+  };
+  const Case cases[] = {
+      {540, 960, {0, 0, 540, 960}},      // exactly portrait
+      {1080, 1920, {0, 0, 1080, 1920}},  // high-DPI drawable of the same window
+      {800, 960, {130, 0, 540, 960}},    // wider: bars left and right
+      {540, 1200, {0, 120, 540, 960}},   // taller: bars top and bottom
+      {1920, 1080, {656, 0, 608, 1080}}, // landscape monitor
+      {1, 1, {0, 0, 1, 1}},              // never empty
+  };
+  for (const auto& c : cases) {
+    Letterbox b = FitLetterbox(c.w, c.h);
+    EXPECT_EQ(b, c.expected) << c.w << "x" << c.h << " gave " << b.x << "," << b.y << " " << b.width << "x" << b.height;
+  }
+}
+
+TEST(LetterboxTest, WindowPointsBecomeGameScreenPixels) {
+  // A 400 x 480 window whose drawable has twice the pixels (high DPI),
+  // letterboxed to 540 x 960 with 130-pixel bars.
+  Letterbox box = FitLetterbox(800, 960);
+  struct Case {
+    Vector2 window, screen;
+  };
+  const Case cases[] = {
+      {{65, 0}, {0, 960}},       // top-left corner of the game area
+      {{335, 480}, {540, 0}},    // bottom-right corner
+      {{200, 240}, {270, 480}},  // centre
+      {{10, 240}, {-110, 480}},  // on the left bar: outside the screen
+  };
+  for (const auto& c : cases) {
+    Vector2 p = WindowToScreen(c.window, 400, 480, 800, 960, box);
+    EXPECT_FLOAT_EQ(p.x, c.screen.x) << c.window.x << "," << c.window.y;
+    EXPECT_FLOAT_EQ(p.y, c.screen.y) << c.window.x << "," << c.window.y;
+  }
+}
+
+#ifdef TOLVAN_HAVE_WINDOW
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Pixels of a picture as RGBA rows from the top, read at game-screen
+// points (origin bottom-left).
+struct Picture {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+  Rgb At(Vector3 screen) const {
+    int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
+    int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
+    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  size_t DistinctColours() const {
+    std::set<std::uint32_t> seen;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) seen.insert((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+    return seen.size();
+  }
+};
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 10) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
+                                       << ", " << want.g << ", " << want.b << ")";
+}
+
+class WindowTest : public tolvan::test::RenderTest {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new tolvan::test::XvfbServer();
+    if (!server_->Start(&skipReason_)) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  std::vector<std::filesystem::path> ExtraAssetDirs() override {
+    return {tolvan::test::SourceDir() / "tests/render/assets", tolvan::test::SourceDir() / "tests/render/window_assets"};
+  }
+  void SetUp() override {
+    if (!server_) GTEST_SKIP() << "window tests skipped: " << skipReason_;
+    ::setenv("DISPLAY", server_->display().c_str(), 1);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    RenderTest::SetUp();
+  }
+
+  // Where the scene's objects are on the 540 x 960 screen.
+  static Vector3 ScreenOf(Vector3 world) { return Camera::main()->WorldToScreenPoint(world); }
+
+  // The colours every picture of the test scene must show.
+  static void ExpectTestSceneColours(const Picture& pic) {
+    EXPECT_GT(pic.DistinctColours(), 6u) << "the picture is (nearly) blank";
+    EXPECT_TRUE(Near(pic.At({4, 955, 0}), {0x30, 0x80, 0xFF})) << "sky, top-left corner";
+    EXPECT_TRUE(Near(pic.At({535, 4, 0}), {0x30, 0x80, 0xFF})) << "sky, bottom-right corner";
+    EXPECT_TRUE(Near(pic.At(ScreenOf({0, 0, 0})), {255, 0, 0})) << "the red cube in the middle";
+    EXPECT_TRUE(Near(pic.At(ScreenOf({-2, -4, -0.3f})), {0, 255, 0})) << "the green sphere";
+    EXPECT_TRUE(Near(pic.At(ScreenOf({0, 30, 199.4f})), {0xC8, 0xA0, 0xFF})) << "the far white box is under full fog";
+    // The sprite: 4 x 2 pixels at 2 pixels a unit, top row yellow | blue,
+    // bottom row white | black.
+    EXPECT_TRUE(Near(pic.At(ScreenOf({1.5f, 4.25f, 0})), {255, 220, 0}, 24)) << "sprite, upper left";
+    EXPECT_TRUE(Near(pic.At(ScreenOf({2.5f, 4.25f, 0})), {0, 60, 255}, 24)) << "sprite, upper right";
+    EXPECT_TRUE(Near(pic.At(ScreenOf({1.5f, 3.75f, 0})), {255, 255, 255}, 24)) << "sprite, lower left";
+    EXPECT_TRUE(Near(pic.At(ScreenOf({2.5f, 3.75f, 0})), {0, 0, 0}, 24)) << "sprite, lower right";
+    // A lit white box: grey, between the ambient light and full light.
+    Rgb lit = pic.At(ScreenOf({2, -4, -0.5f}));
+    EXPECT_NEAR(lit.r, lit.g, 12);
+    EXPECT_GT(lit.r, 100);
+    EXPECT_LT(lit.r, 250);
+  }
+
+  static tolvan::test::XvfbServer* server_;
+  static std::string skipReason_;
+};
+tolvan::test::XvfbServer* WindowTest::server_ = nullptr;
+std::string WindowTest::skipReason_;
+
+TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
+  WindowOptions o;
+  o.vsync = false;
+  o.framesPerSecond = 0;
+  o.audio = false;
+  auto window = CreateWindowPlatform(o);
+  std::string error;
+  ASSERT_TRUE(window->Init(&error)) << error;
+  EXPECT_EQ(Screen::width(), 540);
+  EXPECT_EQ(Screen::height(), 960);
+  ASSERT_TRUE(SceneManager::LoadScene("Init"));
+  Application::Run(*window, 5, 0);
+
+  Picture pic;
+  pic.rgba = window->Capture(pic.width, pic.height);
+  ASSERT_EQ(pic.width, 540);
+  ASSERT_EQ(pic.height, 960);
+  ExpectTestSceneColours(pic);
+  // To look at the picture: TOLVAN_SCREENSHOT_DIR=/tmp ctest -R WindowTest
+  if (const char* keep = std::getenv("TOLVAN_SCREENSHOT_DIR")) {
+    EXPECT_TRUE(window->SaveScreenshot((std::filesystem::path(keep) / "window_test.png").string(), &error)) << error;
+  }
+  // Six renderers with six looks: one draw each, plus the sky.
+  EXPECT_EQ(window->stats().batches, 6);
+  EXPECT_EQ(window->stats().drawCalls, 7);
+  window->Shutdown();
+}
+
+TEST_F(WindowTest, TheGameWritesAScreenshotOfItsWindow) {
+#ifndef TOLVAN_RUN_PROGRAM
+  GTEST_SKIP() << "tolvan-run is not part of this build";
+#else
+  ASSERT_TRUE(std::filesystem::exists(TOLVAN_RUN_PROGRAM)) << "build tolvan-run first: " << TOLVAN_RUN_PROGRAM;
+  auto shot = dataDir / "shot.png";
+  auto src = tolvan::test::SourceDir();
+  std::string cmd = std::string("'") + TOLVAN_RUN_PROGRAM + "' --assets '" + (src / "assets").string() + "' --assets '" +
+                    (src / "tests/render/assets").string() + "' --assets '" + (src / "tests/render/window_assets").string() +
+                    "' --backend none --frames 5 --log-level error --data-dir '" + (dataDir / "run").string() +
+                    "' --screenshot '" + shot.string() + "' > '" + (dataDir / "run.log").string() + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::ifstream logFile(dataDir / "run.log");
+  std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(rc, 0) << log;
+  ASSERT_TRUE(std::filesystem::exists(shot)) << log;
+
+  SDL_Surface* img = IMG_Load(shot.c_str());
+  ASSERT_TRUE(img) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(img);
+  ASSERT_TRUE(rgba);
+  Picture pic;
+  pic.width = rgba->w;
+  pic.height = rgba->h;
+  for (int y = 0; y < rgba->h; ++y) {
+    auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+    pic.rgba.insert(pic.rgba.end(), row, row + static_cast<size_t>(rgba->w) * 4);
+  }
+  SDL_FreeSurface(rgba);
+  ASSERT_EQ(pic.width, 540);
+  ASSERT_EQ(pic.height, 960);
+
+  // The same scene headless gives the camera to project with.
+  Screen::SetSize(540, 960);
+  ASSERT_TRUE(SceneManager::LoadScene("Init"));
+  ExpectTestSceneColours(pic);
+#endif
+}
+
+#endif  // TOLVAN_HAVE_WINDOW
+
+}  // namespace
