@@ -9,6 +9,12 @@ function(tolvan_warnings target)
     -Wno-missing-field-initializers)
 endfunction()
 
+# Precompiled headers: the heavy standard and JSON headers every file includes.
+function(tolvan_pch target)
+  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>
+    <unordered_map> <map> <optional> <algorithm>)
+endfunction()
+
 function(tolvan_sanitize target)
   if(TOLVAN_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -33,6 +39,7 @@ function(tolvan_layer name)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
+  tolvan_pch(${name})
 endfunction()
 
 # tolvan_program(<name> SOURCES ... [DEPS layer...] [LIBS ...])
@@ -45,6 +52,7 @@ function(tolvan_program name)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
+  tolvan_pch(${name})
 endfunction()
 
 # tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...])
