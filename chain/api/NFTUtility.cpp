@@ -1,0 +1,120 @@
+#include "chain/api/NFTUtility.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+
+#include "chain/api/records/GameRecords.h"
+#include "engine/log/Debug.h"
+#include "engine/net/HttpAwait.h"
+
+namespace NFT {
+
+namespace {
+
+std::function<std::int64_t()>& Clock() {
+  static std::function<std::int64_t()> clock;
+  return clock;
+}
+
+std::int64_t SystemTicks() {
+  auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+  // system_clock counts in nanoseconds here; ticks are 100 ns.
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100 + Utility::kTicksAt1970;
+}
+
+enum class OnFailure { None, DefaultAvatar };
+
+engine::Routine Download(std::string url, PictureCallback callback, OnFailure onFailure) {
+  engine::HttpRequest request;
+  request.url = url;
+  request.followRedirects = true;  // picture stores commonly answer with a redirect
+  engine::HttpResponse answer = co_await engine::HttpAwait(std::move(request));
+  Picture picture;
+  if (!answer.ok) {
+    engine::Debug::LogError(url + "\n" + answer.error);
+  } else {
+    std::string error;
+    picture = engine::DecodeImage(answer.body, &error);
+    if (!picture) engine::Debug::LogError(url + "\n" + error);
+  }
+  if (!picture && onFailure == OnFailure::DefaultAvatar) picture = Utility::BuiltInPicture("ICON/touxiang");
+  if (callback) callback(std::move(picture));
+}
+
+engine::Routine HandOver(Picture picture, PictureCallback callback) {
+  if (callback) callback(std::move(picture));
+  co_return;
+}
+
+}  // namespace
+
+std::int64_t Utility::UtcTicksNow() { return Clock() ? Clock()() : SystemTicks(); }
+void Utility::SetClock(std::function<std::int64_t()> ticksNow) { Clock() = std::move(ticksNow); }
+
+std::int64_t Utility::MillisecondNow() { return (UtcTicksNow() - kTicksAt1970) / kTicksPerMillisecond; }
+
+std::int64_t Utility::CovertMillisecondToTicks(std::int64_t millisecond) {
+  return millisecond * kTicksPerMillisecond + kTicksAt1970;
+}
+
+std::int64_t Utility::CovertAmount(std::int64_t amount) { return amount / 1000000; }
+
+std::int64_t Utility::CovertAmount(std::string_view amount) {
+  std::int64_t value = 0;
+  std::string_view s = amount;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) {
+    engine::Debug::LogError("amount is not a whole number: " + std::string(amount));
+    return 0;
+  }
+  return CovertAmount(value);
+}
+
+std::string Utility::CountryOfLocale(std::string_view locale) {
+  size_t cut = locale.find_first_of(".@");
+  if (cut != std::string_view::npos) locale = locale.substr(0, cut);
+  size_t sep = locale.find_first_of("_-");
+  if (sep == std::string_view::npos) return "";
+  std::string_view region = locale.substr(sep + 1);
+  // ISO 3166 letters or a UN M.49 area number ("es_419").
+  bool letters = region.size() == 2 && std::isalpha(static_cast<unsigned char>(region[0])) &&
+                 std::isalpha(static_cast<unsigned char>(region[1]));
+  bool digits = region.size() == 3 && std::isdigit(static_cast<unsigned char>(region[0])) &&
+                std::isdigit(static_cast<unsigned char>(region[1])) && std::isdigit(static_cast<unsigned char>(region[2]));
+  if (!letters && !digits) return "";
+  std::string out(region);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Utility::GetCountryCode() {
+  for (const char* name : {"LC_ALL", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return CountryOfLocale(v);
+  }
+  return "";
+}
+
+engine::Routine Utility::loadImage(std::string url, PictureCallback callback) {
+  return Download(std::move(url), std::move(callback), OnFailure::None);
+}
+
+engine::Routine Utility::loadProfile(std::string url, PictureCallback callback) {
+  return Download(std::move(url), std::move(callback), OnFailure::DefaultAvatar);
+}
+
+engine::Routine Utility::GetNFTSIcon(const NFTSData& data, PictureCallback callback) {
+  Picture picture;
+  if (data.id != 0)
+    picture = BuiltInPicture("TOLVAN/free");
+  else if (data.tokenAddress)
+    picture = BuiltInPicture("TOLVAN/box");
+  return HandOver(std::move(picture), std::move(callback));
+}
+
+Picture Utility::BuiltInPicture(std::string_view path) { return engine::Resources::Load<engine::DecodedImage>(path); }
+
+}  // namespace NFT

@@ -1,0 +1,73 @@
+#pragma once
+// HTTP client on libcurl's multi interface, driven by the frame loop on the
+// main thread: Send adds a transfer and lets it start at once, the http
+// stage of every frame (Poll) moves the transfers on and delivers the
+// finished ones to their callbacks. Nothing runs on other threads and no
+// callback runs outside Poll.
+//
+// TLS certificates and host names are always verified. Only http and https
+// addresses are fetched (also after redirects). Every request has a total
+// time limit; when it passes the request fails like a network failure.
+//
+// Routines wait for a request with HttpAwait (engine/net/HttpAwait.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+enum class HttpMethod { Get, Post };
+
+struct HttpRequest {
+  HttpMethod method = HttpMethod::Get;
+  std::string url;  // the full address as sent (query included)
+  // Headers sent besides those HTTP itself needs (Host, Content-Length, ...).
+  std::vector<std::pair<std::string, std::string>> headers;
+  // POST only: the body and its type. A POST without a body sends none and
+  // names no content type.
+  std::optional<std::string> body;
+  std::string contentType = "application/x-www-form-urlencoded";
+  double timeoutSeconds = 30;  // total time limit of the exchange; <= 0: none
+  bool followRedirects = false;
+  std::size_t maxBodyBytes = 16 * 1024 * 1024;  // larger answers fail
+};
+
+struct HttpResponse {
+  bool ok = false;     // an answer with a status below 400 arrived
+  long status = 0;     // HTTP status, 0 when no answer arrived
+  std::string body;    // the answer body; empty unless ok
+  std::string error;   // why it failed: the status line or the network error text
+};
+
+using HttpRequestId = std::uint64_t;
+
+class Http {
+ public:
+  using Callback = std::function<void(HttpResponse&&)>;
+
+  // Starts a request; `done` runs once, in a later Poll, unless the request
+  // is cancelled first. Returns 0 (and calls nothing) when the transfer
+  // cannot even be created; the reason is logged.
+  static HttpRequestId Send(HttpRequest request, Callback done);
+  // Releases a request in flight; its callback never runs. Unknown or
+  // finished ids are ignored.
+  static void Cancel(HttpRequestId id);
+  // The http stage of a frame: moves transfers on without blocking and
+  // delivers finished ones.
+  static void Poll();
+  // Requests sent and neither delivered nor cancelled.
+  static std::size_t InFlight();
+  // Blocks up to `timeoutMs` for network activity of the requests in flight
+  // (tools, tests and benchmarks that run frames back to back use it instead
+  // of spinning). Returns at once when nothing is in flight.
+  static void WaitForActivity(int timeoutMs);
+  // Cancels everything and frees libcurl's state (engine shutdown).
+  static void Reset();
+};
+
+}  // namespace engine
