@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/ads/AdPlaceholders.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Modules.h"
 #include "engine/assets/Resources.h"
@@ -504,6 +505,7 @@ void AdMediation::Tick(double seconds) {
   TickSlots(seconds);
   TickViews(seconds);
   TickPresented(seconds);
+  AdPlaceholders::Sync();
 }
 
 void AdMediation::Reset() {
