@@ -48,6 +48,11 @@ Text* Label(GameObject* go, const std::string& text, int size, TextAnchor anchor
   return t;
 }
 
+// Labels lay their text out again on every change; most frames change nothing.
+void SetTextIfChanged(Text* t, const std::string& value) {
+  if (t && t->text() != value) t->SetText(value);
+}
+
 }  // namespace
 
 AdPlaceholders* AdPlaceholders::Existing() { return g_instance.get(); }
@@ -149,10 +154,12 @@ void AdPlaceholders::Update(const PresentedAd* ad, const std::vector<AdViewState
   cover->SetActive(ad != nullptr);
   if (!ad) return;
   cover->transform()->SetAsLastSibling();
-  title_->SetText(ad->format == AdFormat::Rewarded ? "Rewarded ad" : "Advertisement");
-  if (!ad->appeared) countdown_->SetText("Loading…");
-  else if (ad->remaining() > 0) countdown_->SetText(std::to_string(static_cast<int>(std::ceil(ad->remaining()))));
-  else countdown_->SetText(ad->format == AdFormat::Rewarded ? "Reward earned" : "");
+  SetTextIfChanged(title_.get(), ad->format == AdFormat::Rewarded ? "Rewarded ad" : "Advertisement");
+  std::string count;
+  if (!ad->appeared) count = "Loading…";
+  else if (ad->remaining() > 0) count = std::to_string(static_cast<int>(std::ceil(ad->remaining())));
+  else if (ad->format == AdFormat::Rewarded) count = "Reward earned";
+  SetTextIfChanged(countdown_.get(), count);
 }
 
 void AdPlaceholders::Sync() {

@@ -300,6 +300,7 @@ TEST_F(AdProviderTest, PartialFillIsTheSameForTheSameSeed) {
     AdMediation::Reset();
     auto s = tolvan::test::FastAds();
     s.fillRate = 0.5f;
+    s.adDuration = 0.1f;
     AdMediation::Configure(s);
     StartSdk();
     std::string outcomes;
@@ -310,7 +311,7 @@ TEST_F(AdProviderTest, PartialFillIsTheSameForTheSameSeed) {
       outcomes += ready ? 'L' : '-';
       if (ready) {
         AdMediation::Show(AdFormat::Interstitial, "i");
-        RunSeconds(1.5);
+        RunSeconds(0.3);
       }
     }
     return outcomes;
