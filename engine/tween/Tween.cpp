@@ -194,7 +194,8 @@ Transform* TransformOf(TweenData& d) { return static_cast<Transform*>(d.target.g
 
 // Reads the start value (when the tween starts, after its delay).
 void Startup(TweenData& d) {
-  Transform* t = d.kind >= Kind::Position && d.kind <= Kind::Path ? TransformOf(d) : nullptr;
+  // Field-of-view tweens target a camera, not a transform.
+  Transform* t = d.kind >= Kind::Position && d.kind <= Kind::Path && d.kind != Kind::FieldOfView ? TransformOf(d) : nullptr;
   switch (d.kind) {
     case Kind::Delay:
     case Kind::Sequence: return;
