@@ -20,6 +20,8 @@
 #include <SDL_image.h>
 
 #include "engine/backends/sdl/WindowPlatform.h"
+#include "engine/object/ComponentRegistry.h"
+#include "engine/ui/GUI.h"
 #endif
 
 using namespace engine;
@@ -96,6 +98,14 @@ struct Picture {
                                        << ", " << want.g << ", " << want.b << ")";
 }
 
+// Draws an overlay label every frame, as the boot object's test label does.
+class OverlayLabelProbe : public Behaviour {
+  TOLVAN_COMPONENT(OverlayLabelProbe, Behaviour)
+ public:
+  void OnGUI() override { GUI::Label({400, 380, 140, 60}, "test version", 25, Color::red()); }
+};
+TOLVAN_REGISTER_COMPONENT(OverlayLabelProbe)
+
 class WindowTest : public tolvan::test::RenderTest {
  protected:
   static void SetUpTestSuite() {
@@ -136,6 +146,21 @@ class WindowTest : public tolvan::test::RenderTest {
     EXPECT_TRUE(Near(pic.At(ScreenOf({2.5f, 4.25f, 0})), {0, 60, 255}, 24)) << "sprite, upper right";
     EXPECT_TRUE(Near(pic.At(ScreenOf({1.5f, 3.75f, 0})), {255, 255, 255}, 24)) << "sprite, lower left";
     EXPECT_TRUE(Near(pic.At(ScreenOf({2.5f, 3.75f, 0})), {0, 0, 0}, 24)) << "sprite, lower right";
+    // The screen's widgets: a bar filled half way, a locked (grey) picture,
+    // a white title.
+    EXPECT_TRUE(Near(pic.At({70, 40, 0}), {255, 0, 255})) << "filled part of the bar";
+    EXPECT_TRUE(Near(pic.At({170, 40, 0}), {0x30, 0x80, 0xFF})) << "the unfilled half shows the sky";
+    EXPECT_TRUE(Near(pic.At({40, 930, 0}), {205, 205, 205}, 20)) << "grey picture, yellow part";
+    EXPECT_TRUE(Near(pic.At({80, 930, 0}), {64, 64, 64}, 20)) << "grey picture, blue part";
+    int white = 0, sky = 0;
+    for (int y = 650; y < 710; ++y)
+      for (int x = 120; x < 420; ++x) {
+        Rgb p = pic.At({static_cast<float>(x), static_cast<float>(y), 0});
+        if (Near(p, {255, 255, 255}, 30)) ++white;
+        if (Near(p, {0x30, 0x80, 0xFF}, 10)) ++sky;
+      }
+    EXPECT_GT(white, 300) << "the title's letters";
+    EXPECT_GT(sky, 6000) << "and the sky between them";
     // A lit white box: grey, between the ambient light and full light.
     Rgb lit = pic.At(ScreenOf({2, -4, -0.5f}));
     EXPECT_NEAR(lit.r, lit.g, 12);
@@ -160,6 +185,7 @@ TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
   EXPECT_EQ(Screen::width(), 540);
   EXPECT_EQ(Screen::height(), 960);
   ASSERT_TRUE(SceneManager::LoadScene("Init"));
+  GameObject::Create("Boot")->AddComponent<OverlayLabelProbe>();
   Application::Run(*window, 5, 0);
 
   Picture pic;
@@ -167,13 +193,21 @@ TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
   ASSERT_EQ(pic.width, 540);
   ASSERT_EQ(pic.height, 960);
   ExpectTestSceneColours(pic);
+  // The overlay label: red letters in its rectangle (top-left origin, y down).
+  int red = 0;
+  for (int y = 960 - 440; y < 960 - 380; ++y)
+    for (int x = 400; x < 540; ++x)
+      if (Near(pic.At({static_cast<float>(x), static_cast<float>(y), 0}), {255, 0, 0}, 40)) ++red;
+  EXPECT_GT(red, 100) << "the overlay label is drawn";
   // To look at the picture: TOLVAN_SCREENSHOT_DIR=/tmp ctest -R WindowTest
   if (const char* keep = std::getenv("TOLVAN_SCREENSHOT_DIR")) {
     EXPECT_TRUE(window->SaveScreenshot((std::filesystem::path(keep) / "window_test.png").string(), &error)) << error;
   }
-  // Six renderers with six looks: one draw each, plus the sky.
+  // Six renderers with six looks: one draw each, plus the sky; and one for
+  // each of the three widgets (each has its own picture) and the label.
   EXPECT_EQ(window->stats().batches, 6);
-  EXPECT_EQ(window->stats().drawCalls, 7);
+  EXPECT_EQ(window->stats().drawCalls, 11);
+  EXPECT_EQ(window->stats().uiItems, 4) << "three widgets and the overlay label";
   window->Shutdown();
 }
 

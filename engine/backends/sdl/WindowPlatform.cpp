@@ -13,6 +13,8 @@
 #include "engine/log/Debug.h"
 #include "engine/system/SystemServices.h"
 #include "engine/time/Time.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/UIDrawList.h"
 
 namespace engine {
 
@@ -86,7 +88,7 @@ bool WindowPlatform::Init(std::string* error) {
     SDL_GL_SetSwapInterval(0);
   }
   KeepLoadedLibrariesForLeakCheck();
-  if (!renderer_.Init(error)) {
+  if (!renderer_.Init(error) || !ui_.Init(error)) {
     std::string why = error ? *error : "";
     return fail("renderer: " + why);
   }
@@ -112,6 +114,7 @@ void WindowPlatform::Shutdown() {
   if (initialised_) SystemServices::SetBackend(nullptr);
   if (sdl_->gl) {
     SDL_GL_MakeCurrent(sdl_->window, sdl_->gl);
+    ui_.Shutdown();
     renderer_.Shutdown();
     SDL_GL_DeleteContext(sdl_->gl);
     sdl_->gl = nullptr;
@@ -217,6 +220,7 @@ void WindowPlatform::Draw() {
   SDL_GL_MakeCurrent(sdl_->window, sdl_->gl);
   list_.Build();
   renderer_.RenderFrame(list_, box_, drawableW_, drawableH_);
+  ui_.Render(UIDrawList::Current(), GUI::labels(), box_, renderer_);
 }
 
 void WindowPlatform::RenderAndPresent() {

@@ -15,6 +15,7 @@
 
 #include "engine/app/Platform.h"
 #include "engine/backends/sdl/GlRenderer.h"
+#include "engine/backends/sdl/UiRenderer.h"
 
 namespace engine {
 
@@ -47,7 +48,13 @@ class WindowPlatform : public Platform {
   // Draws the frame and waits until the GPU has finished it (benchmarks).
   void RenderAndFinish();
 
-  const RenderFrameStats& stats() const { return renderer_.stats(); }
+  // Draw calls of the last frame (world and UI), batches and instances of
+  // the world, items of the UI.
+  RenderFrameStats stats() const {
+    RenderFrameStats s = renderer_.stats();
+    s.uiItems = ui_.lastItems();
+    return s;
+  }
   const Letterbox& letterbox() const { return box_; }
 
  private:
@@ -59,6 +66,7 @@ class WindowPlatform : public Platform {
   WindowOptions options_;
   std::unique_ptr<Sdl> sdl_;
   GlRenderer renderer_;
+  UiRenderer ui_;
   DrawList list_;
   Letterbox box_;
   int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
