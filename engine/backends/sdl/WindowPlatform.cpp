@@ -98,6 +98,16 @@ bool WindowPlatform::Init(std::string* error) {
   renderHook_ = FrameLoop::AddHook(FrameStage::Render, [this] { RenderAndPresent(); });
   SystemServices::SetBackend(std::make_unique<DesktopSystemBackend>());
   SDL_StartTextInput();
+  if (options_.audio) {
+    audio_ = std::make_unique<MixerAudioBackend>();
+    std::string why;
+    if (audio_->Open(&why)) {
+      AudioBackend::Install(audio_.get());
+    } else {
+      Debug::LogWarning(why + ": the game plays without sound");
+      audio_.reset();
+    }
+  }
   startCounter_ = lastCounter_ = SDL_GetPerformanceCounter();
   initialised_ = true;
   running_ = true;
@@ -112,6 +122,11 @@ void WindowPlatform::Shutdown() {
   if (renderHook_) FrameLoop::RemoveHook(renderHook_);
   inputHook_ = renderHook_ = 0;
   if (initialised_) SystemServices::SetBackend(nullptr);
+  if (audio_) {
+    AudioBackend::Install(nullptr);
+    audio_->Close();
+    audio_.reset();
+  }
   if (sdl_->gl) {
     SDL_GL_MakeCurrent(sdl_->window, sdl_->gl);
     ui_.Shutdown();

@@ -15,6 +15,7 @@
 
 #include "engine/app/Platform.h"
 #include "engine/backends/sdl/GlRenderer.h"
+#include "engine/backends/sdl/MixerAudioBackend.h"
 #include "engine/backends/sdl/UiRenderer.h"
 
 namespace engine {
@@ -56,6 +57,8 @@ class WindowPlatform : public Platform {
     return s;
   }
   const Letterbox& letterbox() const { return box_; }
+  // The mixer when the audio device could be opened (sound is silent otherwise).
+  MixerAudioBackend* audio() const { return audio_.get(); }
 
  private:
   struct Sdl;
@@ -67,6 +70,7 @@ class WindowPlatform : public Platform {
   std::unique_ptr<Sdl> sdl_;
   GlRenderer renderer_;
   UiRenderer ui_;
+  std::unique_ptr<MixerAudioBackend> audio_;
   DrawList list_;
   Letterbox box_;
   int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
