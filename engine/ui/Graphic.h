@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
 #include "engine/ui/UIMaterial.h"
 
 namespace engine {

@@ -30,7 +30,8 @@ class Image : public Graphic {
   bool preserveAspect = false;
   static auto tolvan_fields() {
     return std::tuple_cat(Graphic::tolvan_fields(),
-                          std::make_tuple(TOLVAN_FIELD_ENTRY(sprite), TOLVAN_FIELD_ENTRY(type),
+                          // "type" names the component in templates, so the image type is "imageType".
+                          std::make_tuple(TOLVAN_FIELD_ENTRY(sprite), Field<Image, Type>{"imageType", &Image::type},
                                           TOLVAN_FIELD_ENTRY(fillMethod), TOLVAN_FIELD_ENTRY(fillOrigin),
                                           TOLVAN_FIELD_ENTRY(fillClockwise), TOLVAN_FIELD_ENTRY(preserveAspect),
                                           Field<Image, float>{"fillAmount", &Image::fillAmount_}));
