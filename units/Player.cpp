@@ -20,15 +20,8 @@
 #include "engine/time/Time.h"
 #include "game/GameLevelMgr.h"
 #include "game/GameMain.h"
-// The count label comes with the screen layer; a build without it runs
-// the squad without the label.
-#if __has_include("ui/HeadUI.h") && __has_include("ui/UIRoot.h")
 #include "ui/HeadUI.h"
 #include "ui/UIRoot.h"
-#define TOLVAN_SQUAD_COUNT_LABEL 1
-#else
-#define TOLVAN_SQUAD_COUNT_LABEL 0
-#endif
 #include "units/Vibrator.h"
 
 using namespace engine;
@@ -119,14 +112,12 @@ void Player::Init(bool changeSkin) {
   if (CapsuleCollider* capsule = m_capsuleCollider.get()) capsule->isTrigger = false;
   gameObject()->SetTag(TagName::Player);
 
-#if TOLVAN_SQUAD_COUNT_LABEL
   if (UIRoot* ui = UIRoot::Instance()) {
     HeadUI* head = ui->FindUI<HeadUI>();
     if (!head) head = ui->LoadUI<HeadUI>(AssetPathUtil::GetUIPrefabPath("HeadUI"));
     m_HeadUI = head;
     if (head) head->Hide();
   }
-#endif
 
   if (Camera* main = Camera::main()) {
     CameraFlow* flow = main->GetComponent<CameraFlow>();
@@ -406,7 +397,6 @@ void Player::MoveEnd(float speed) {
   m_data->State = PlayerState::MoveEnd_1;
   Vector3 p = transform()->position();
   m_endPos = {0, p.y, p.z + 2};
-#if TOLVAN_SQUAD_COUNT_LABEL
   GameLevelMgr* mgr = GameLevelMgr::Existing();
   if (mgr && mgr->GeneralLevel())
     if (HeadUI* head = m_HeadUI.get()) {
@@ -415,7 +405,6 @@ void Player::MoveEnd(float speed) {
         if (Monster* top = m_monsterLst.back().get()) head->SetFlowTarget(top->transform());
       head->SetHeadNum(MonsterCount());
     }
-#endif
 }
 
 void Player::EndStep(Vector3 cameraDir) {
