@@ -54,6 +54,7 @@ class RecordingServer {
 
   RecordingServer() {
     server_.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    server_.set_tcp_nodelay(true);  // answers leave at once, not after a delayed acknowledgement
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
     server_.Get(".*", handler);
     server_.Post(".*", handler);
