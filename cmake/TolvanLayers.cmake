@@ -6,7 +6,11 @@
 
 function(tolvan_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 reports these from inlined standard-library code in optimised
+    # builds where nothing is wrong; they stay visible as warnings.
+    -Wno-error=stringop-overflow -Wno-error=stringop-truncation -Wno-error=restrict
+    -Wno-error=array-bounds)
 endfunction()
 
 # Precompiled headers: the heavy standard and JSON headers every file includes.
