@@ -244,11 +244,8 @@ void WindowPlatform::RenderAndPresent() {
   SDL_GL_SwapWindow(sdl_->window);
 }
 
-void WindowPlatform::RenderAndFinish() {
-  if (!initialised_) return;
-  Draw();
-  glFinish();
-  SDL_GL_SwapWindow(sdl_->window);
+void WindowPlatform::WaitForGpu() {
+  if (initialised_) glFinish();
 }
 
 std::vector<std::uint8_t> WindowPlatform::Capture(int& width, int& height) {

@@ -46,8 +46,8 @@ class WindowPlatform : public Platform {
   std::vector<std::uint8_t> Capture(int& width, int& height);
   // Draws the frame now (the render stage calls this) and shows it.
   void RenderAndPresent();
-  // Draws the frame and waits until the GPU has finished it (benchmarks).
-  void RenderAndFinish();
+  // Waits until the GPU has finished everything drawn so far (benchmarks).
+  void WaitForGpu();
 
   // Draw calls of the last frame (world and UI), batches and instances of
   // the world, items of the UI.
