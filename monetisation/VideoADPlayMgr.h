@@ -1,0 +1,28 @@
+#pragma once
+// Opens a rewarded video for a reward the player chose and answers exactly
+// once: true when the reward was earned (or ads are off), false otherwise,
+// giving up after m_waitTime seconds of game time.
+
+#include <functional>
+
+#include "core/MonoSingleton.h"
+#include "engine/tween/Timer.h"
+
+class VideoADPlayMgr : public MonoSingleton<VideoADPlayMgr> {
+  TOLVAN_COMPONENT(VideoADPlayMgr, MonoSingleton<VideoADPlayMgr>)
+ public:
+  int m_waitTime = 15;
+
+  void Open(std::function<void(bool)> complete);
+  void ClearTimer();
+  bool IsWaiting() const { return !m_ADShow && engine::Timers::IsPending(m_Timer); }
+
+  void OnDestroy() override;
+
+ private:
+  void OnAnswer(bool state, const std::function<void(bool)>& complete);
+  void OnTimeout(const std::function<void(bool)>& complete);
+
+  engine::TimerHandle m_Timer;
+  bool m_ADShow = false;
+};
