@@ -1,6 +1,10 @@
 #include "engine/ui/UIDrawList.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -25,8 +29,34 @@ struct Layer {
   std::vector<UIDrawItem> items;
 };
 
+// World positions of one canvas to screen pixels; the camera's matrices are
+// computed once per canvas instead of once per vertex.
+struct Projector {
+  bool overlay = true;
+  bool ortho = false;
+  Matrix4x4 worldToClip;
+  float width = 0, height = 0;
+  explicit Projector(const Canvas* canvas) {
+    if (Camera* cam = canvas->eventCamera()) {
+      overlay = false;
+      ortho = cam->orthographic;
+      worldToClip = cam->projectionMatrix() * cam->worldToCameraMatrix();
+      width = static_cast<float>(Screen::width());
+      height = static_cast<float>(Screen::height());
+    }
+  }
+  Vector2 operator()(Vector3 p) const {
+    if (overlay) return {p.x, p.y};
+    Vector4 c = worldToClip * Vector4{p.x, p.y, p.z, 1};
+    float w = ortho ? 1.0f : c.w;
+    if (std::fabs(w) < 1e-7f) w = w < 0 ? -1e-7f : 1e-7f;
+    return {(c.x / w * 0.5f + 0.5f) * width, (c.y / w * 0.5f + 0.5f) * height};
+  }
+};
+
 struct Builder {
   std::vector<Layer> layers;
+  const Projector* project = nullptr;
 
   static Rect ScreenBounds(const std::array<Vector2, 4>& q) {
     float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
@@ -39,13 +69,13 @@ struct Builder {
     return Rect::MinMax(x0, y0, x1, y1);
   }
 
-  static std::array<Vector2, 4> ScreenQuad(const RectTransform* rt, const Canvas* canvas) {
+  std::array<Vector2, 4> ScreenQuad(const RectTransform* rt) const {
     auto corners = rt->GetWorldCorners();
-    return {canvas->WorldToScreenPoint(corners[0]), canvas->WorldToScreenPoint(corners[1]),
-            canvas->WorldToScreenPoint(corners[2]), canvas->WorldToScreenPoint(corners[3])};
+    const Projector& p = *project;
+    return {p(corners[0]), p(corners[1]), p(corners[2]), p(corners[3])};
   }
 
-  void Emit(Graphic* g, const Canvas* canvas, size_t layer, bool clipped, const Rect& clip) {
+  void Emit(Graphic* g, size_t layer, bool clipped, const Rect& clip) {
     auto* rt = g->rectTransform();
     if (!rt) return;
     UIDrawItem item;
@@ -53,12 +83,13 @@ struct Builder {
     item.gameObject = g->gameObject();
     item.layerSortingOrder = layers[layer].sortingOrder;
     item.raycastTarget = g->raycastTarget;
-    item.quad = ScreenQuad(rt, canvas);
+    item.quad = ScreenQuad(rt);
     item.clipped = clipped;
     item.clipRect = clip;
     item.material = g->materialForRendering();
     const Matrix4x4& m = rt->localToWorldMatrix();
-    auto toScreen = [&](Vector2 p) { return canvas->WorldToScreenPoint(m.MultiplyPoint3x4({p.x, p.y, 0})); };
+    const Projector& proj = *project;
+    auto toScreen = [&](Vector2 p) { return proj(m.MultiplyPoint3x4({p.x, p.y, 0})); };
     if (auto* text = dynamic_cast<Text*>(g)) {
       item.kind = UIDrawItem::Kind::Text;
       const TextLayout& l = text->layout();
@@ -79,7 +110,7 @@ struct Builder {
     layers[layer].items.push_back(std::move(item));
   }
 
-  void Visit(GameObject* go, const Canvas* canvas, size_t layer, bool clipped, Rect clip, bool isLayerRoot) {
+  void Visit(GameObject* go, size_t layer, bool clipped, Rect clip, bool isLayerRoot) {
     if (!go->activeInHierarchy()) return;
     if (!isLayerRoot) {
       if (Canvas* c = go->GetComponent<Canvas>()) {
@@ -87,13 +118,12 @@ struct Builder {
         if (c->overrideSorting) {
           layers.push_back({layers[layer].modeRank, c->sortingOrder, layers.size(), {}});
           layer = layers.size() - 1;
-          canvas = c;
         }
       }
     }
     if (RectMask2D* mask = go->GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled()) {
       if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
-        Rect r = ScreenBounds(ScreenQuad(rt, canvas));
+        Rect r = ScreenBounds(ScreenQuad(rt));
         clip = clipped ? Rect::Intersect(clip, r) : r;
         clipped = true;
       }
@@ -101,11 +131,11 @@ struct Builder {
     std::vector<Graphic*> graphics;
     go->GetComponents(graphics);
     for (Graphic* g : graphics)
-      if (g->isActiveAndEnabled()) Emit(g, canvas, layer, clipped, clip);
+      if (g->isActiveAndEnabled()) Emit(g, layer, clipped, clip);
     // Copy: nothing here should change the hierarchy, but stay safe if it does.
     std::vector<Transform*> children = go->transform()->children();
     for (Transform* c : children)
-      if (c->alive()) Visit(c->gameObject(), canvas, layer, clipped, clip, false);
+      if (c->alive()) Visit(c->gameObject(), layer, clipped, clip, false);
   }
 };
 
@@ -133,7 +163,9 @@ void UIDrawList::Rebuild() {
     if (!c->isRootCanvas()) continue;
     int rank = c->renderMode == RenderMode::ScreenSpaceOverlay || !c->eventCamera() ? 1 : 0;
     b.layers.push_back({rank, c->sortingOrder, b.layers.size(), {}});
-    b.Visit(c->gameObject(), c, b.layers.size() - 1, false, {}, true);
+    Projector projector(c);
+    b.project = &projector;
+    b.Visit(c->gameObject(), b.layers.size() - 1, false, {}, true);
   }
   std::stable_sort(b.layers.begin(), b.layers.end(), [](const Layer& x, const Layer& y) {
     if (x.modeRank != y.modeRank) return x.modeRank < y.modeRank;
