@@ -81,7 +81,7 @@ Json ScreenUi() {
           {"children", children}};
 }
 
-void BuildScene() {
+void BuildScene(int boxes, int members, bool ui) {
   RenderSettings::fog = true;
   RenderSettings::fogColor = {0.62f, 0.83f, 1, 1};
   RenderSettings::fogEndDistance = 300;
@@ -101,7 +101,7 @@ void BuildScene() {
   road->color = {0.85f, 0.85f, 0.9f, 1};
   auto wall = std::make_shared<Material>();
   wall->color = {0.3f, 0.55f, 0.95f, 1};
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < boxes; ++i) {
     auto* box = GameObject::Create("Box");
     box->transform()->SetPosition({static_cast<float>(i % 3 - 1) * 1.6f, i % 7 == 0 ? 0.8f : 0.0f, static_cast<float>(i / 3) * 1.6f});
     box->transform()->SetLocalScale({1.5f, 0.3f, 1.5f});
@@ -112,7 +112,7 @@ void BuildScene() {
   member->color = {1, 0.6f, 0.1f, 1};
   member->SetFloat("_AnimLen", 0.8f);
   member->SetFloat("_Motion", 1);
-  for (int i = 0; i < 55; ++i) {
+  for (int i = 0; i < members; ++i) {
     auto* m = GameObject::Create("Member");
     m->transform()->SetPosition({static_cast<float>(i % 5) * 0.7f - 1.4f, 1.0f + static_cast<float>(i / 5) * 0.0f,
                                  2.0f + static_cast<float>(i / 5) * 0.7f});
@@ -121,9 +121,9 @@ void BuildScene() {
     m->AddComponent<MeshRenderer>()->material = member;
     m->AddComponent<BenchAnimator>()->phase = static_cast<float>(i) * 0.037f;
   }
+  if (!ui) return;
   std::string error;
-  GameObject* ui = BuildTemplate(ScreenUi(), &error);
-  if (ui) Instantiate(ui);
+  if (GameObject* screen = BuildTemplate(ScreenUi(), &error)) Instantiate(screen);
 }
 
 void BM_WindowFrame(benchmark::State& state) {
@@ -151,7 +151,7 @@ void BM_WindowFrame(benchmark::State& state) {
     Application::Shutdown();
     return;
   }
-  BuildScene();
+  BuildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
   for (int i = 0; i < 20; ++i) FrameLoop::RunFrame(1.0 / 60.0);  // uploads, shader warm-up
 
   std::vector<double> ms;
@@ -173,6 +173,17 @@ void BM_WindowFrame(benchmark::State& state) {
   window->Shutdown();
   Application::Shutdown();
 }
-BENCHMARK(BM_WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+// The whole scene first, then its parts alone (boxes, members, UI) to see
+// what costs what.
+BENCHMARK(BM_WindowFrame)
+    ->ArgNames({"boxes", "members", "ui"})
+    ->Args({300, 55, 1})
+    ->Args({300, 0, 0})
+    ->Args({0, 55, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 }  // namespace

@@ -221,9 +221,12 @@ Mesh Mesh::Build(PrimitiveType type) {
   Mesh m;
   switch (type) {
     case PrimitiveType::Cube: BuildCube(m); break;
-    case PrimitiveType::Sphere: BuildSphere(m, 24, 16); break;
-    case PrimitiveType::Capsule: BuildCapsule(m, 24, 8); break;
-    case PrimitiveType::Cylinder: BuildCylinder(m, 24); break;
+    // Few vertices: squads draw dozens of these, and the software renderer
+    // shades vertices on one thread. Slices stay a multiple of 4 so the
+    // extents are exact.
+    case PrimitiveType::Sphere: BuildSphere(m, 16, 12); break;
+    case PrimitiveType::Capsule: BuildCapsule(m, 16, 5); break;
+    case PrimitiveType::Cylinder: BuildCylinder(m, 16); break;
     case PrimitiveType::Plane: BuildPlane(m); break;
     case PrimitiveType::Quad: BuildQuad(m); break;
   }

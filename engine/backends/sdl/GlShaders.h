@@ -148,25 +148,26 @@ void main() {
 // The sky: a full-screen triangle behind everything, the tint overhead
 // fading to a lighter horizon.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  // The view ray through this corner; rays are linear across the screen,
+  // so the fragment only normalises.
+  vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTint;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-  vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
-  float up = clamp(dir.y, -1.0, 1.0);
+  float up = normalize(vDir).y;
   float t = smoothstep(-0.05, 0.55, up);
   fragColor = vec4(mix(uHorizon, uTint, t), 1.0);
 }
@@ -193,9 +194,10 @@ in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uGrey;          // the grey material: luminance only
 uniform int uAlphaOnly;     // text: the texture is a coverage mask
+uniform int uHasTex;        // 0: a plain colour (no texture fetch at all)
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTex, vUv);
+  vec4 t = uHasTex == 1 ? texture(uTex, vUv) : vec4(1.0);
   vec4 c = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.a) : vColor * t;
   if (uGrey == 1) {
     float l = dot(c.rgb, vec3(0.299, 0.587, 0.114));

@@ -21,6 +21,7 @@ bool UiRenderer::Init(std::string* error) {
   uTex_ = glGetUniformLocation(program_, "uTex");
   uGrey_ = glGetUniformLocation(program_, "uGrey");
   uAlphaOnly_ = glGetUniformLocation(program_, "uAlphaOnly");
+  uHasTex_ = glGetUniformLocation(program_, "uHasTex");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -54,18 +55,18 @@ void UiRenderer::Shutdown() {
 }
 
 void UiRenderer::Push(unsigned texture, bool grey, bool alphaOnly, bool clipped, const Rect& clip, const Vertex* v,
-                      size_t n) {
+                      size_t n, bool opaque) {
   if (n == 0) return;
   if (!commands_.empty()) {
     Command& last = commands_.back();
     if (last.texture == texture && last.grey == grey && last.alphaOnly == alphaOnly && last.clipped == clipped &&
-        (!clipped || last.clip == clip)) {
+        last.opaque == opaque && (!clipped || last.clip == clip)) {
       vertices_.insert(vertices_.end(), v, v + n);
       last.count += static_cast<std::uint32_t>(n);
       return;
     }
   }
-  commands_.push_back({texture, grey, alphaOnly, clipped, clip, static_cast<std::uint32_t>(vertices_.size()),
+  commands_.push_back({texture, grey, alphaOnly, clipped, opaque, clip, static_cast<std::uint32_t>(vertices_.size()),
                        static_cast<std::uint32_t>(n)});
   vertices_.insert(vertices_.end(), v, v + n);
 }
@@ -97,11 +98,14 @@ void UiRenderer::Render(const UIDrawList& list, const std::vector<GUILabel>& lab
     bool grey = item.material && item.material->shader == UIShader::Grayscale;
     if (item.kind == UIDrawItem::Kind::Mesh) {
       unsigned tex = item.texture ? gl.TextureFor(item.texture.get()) : white;
-      std::vector<Vertex> v;
-      v.reserve(item.vertices.size());
-      for (const UIVertex& p : item.vertices)
+      std::vector<Vertex>& v = scratch_;
+      v.clear();
+      bool opaque = tex == white;
+      for (const UIVertex& p : item.vertices) {
         v.push_back({p.position.x, p.position.y, p.uv.x, p.uv.y, p.color.r, p.color.g, p.color.b, p.color.a});
-      Push(tex, grey, false, item.clipped, item.clipRect, v.data(), v.size());
+        opaque = opaque && p.color.a >= 0.999f;
+      }
+      Push(tex, grey, false, item.clipped, item.clipRect, v.data(), v.size(), opaque);
       continue;
     }
     if (item.color.a <= 0) continue;
@@ -160,8 +164,12 @@ void UiRenderer::Render(const UIDrawList& list, const std::vector<GUILabel>& lab
     } else {
       glScissor(box.x, box.y, box.width, box.height);
     }
+    // Blending reads the framebuffer back: skip it where nothing shows through.
+    if (c.opaque) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
     glUniform1i(uGrey_, c.grey ? 1 : 0);
     glUniform1i(uAlphaOnly_, c.alphaOnly ? 1 : 0);
+    glUniform1i(uHasTex_, c.texture != white ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, c.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     ++drawCalls_;

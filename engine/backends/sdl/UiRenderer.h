@@ -35,16 +35,19 @@ class UiRenderer {
   struct Command {
     unsigned texture;
     bool grey, alphaOnly, clipped;
+    bool opaque;  // plain opaque colour: drawn without blending
     Rect clip;
     std::uint32_t first, count;
   };
-  void Push(unsigned texture, bool grey, bool alphaOnly, bool clipped, const Rect& clip, const Vertex* v, size_t n);
+  void Push(unsigned texture, bool grey, bool alphaOnly, bool clipped, const Rect& clip, const Vertex* v, size_t n,
+            bool opaque = false);
 
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
   unsigned clampSampler_ = 0;  // widgets never repeat their pictures
-  int uScreen_ = -1, uTex_ = -1, uGrey_ = -1, uAlphaOnly_ = -1;
+  int uScreen_ = -1, uTex_ = -1, uGrey_ = -1, uAlphaOnly_ = -1, uHasTex_ = -1;
   size_t capacity_ = 0;
   std::vector<Vertex> vertices_;
+  std::vector<Vertex> scratch_;
   std::vector<Command> commands_;
   TextRenderer text_;
   long frame_ = 0;
