@@ -8,6 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIDrawList.h"
+#include "ui/NoNetWarningUI.h"
+#include "ui/UIRoot.h"
 #include "tests/monetisation/MonetisationTestSupport.h"
 
 using namespace engine;
@@ -81,6 +84,25 @@ TEST_F(AdPlaceholdersTest, TappingCloseEndsTheAdEarlyWithoutReward) {
   EXPECT_EQ(hidden, 1);
   EXPECT_EQ(rewards, 0);
   EXPECT_EQ(AdMediation::Presented(), nullptr);
+}
+
+TEST_F(AdPlaceholdersTest, TheCoverDrawsAboveEveryScreen) {
+  UIRoot* root = UIRoot::Instance();
+  root->ShowLoadingUI();
+  auto* warning = root->LoadUI<NoNetWarningUI>("UtilityUI/NoNetWarningUI");
+  ASSERT_NE(warning, nullptr);
+  warning->Show();
+  Ready(AdFormat::Interstitial);
+  AdMediation::Show(AdFormat::Interstitial, "u");
+  RunFrames(2);
+  UIDrawList::Rebuild();
+  auto hits = UIDrawList::Current().HitsAt({540, 960});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0]->gameObject.get(), AdPlaceholders::Existing()->fullScreen());
+  RunSeconds(3);  // closed: the screens are on top again
+  UIDrawList::Rebuild();
+  for (const auto* hit : UIDrawList::Current().HitsAt({540, 960}))
+    EXPECT_NE(hit->gameObject.get(), AdPlaceholders::Existing()->fullScreen());
 }
 
 TEST_F(AdPlaceholdersTest, ViewBoxesSitAtTheBottomCentreWhileShown) {
