@@ -59,8 +59,13 @@ std::string Wallet::FormatUtcOffset(long seconds) {
   long magnitude = negative ? -seconds : seconds;
   long hours = magnitude / 3600;
   long minutes = (magnitude % 3600) / 60;
-  auto two = [](long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  return std::string(negative ? "-" : "+") + two(hours) + ":" + two(minutes);
+  std::string text(negative ? "-" : "+");
+  for (long part : {hours, minutes}) {
+    if (text.size() > 1) text.push_back(':');
+    text.push_back(static_cast<char>('0' + part / 10 % 10));
+    text.push_back(static_cast<char>('0' + part % 10));
+  }
+  return text;
 }
 
 long Wallet::StandardUtcOffsetSeconds() {

@@ -17,8 +17,10 @@ void Fail(std::string* error, std::string text) {
 
 // The text between <tag> and </tag>, whitespace around it removed.
 std::optional<std::string_view> Element(std::string_view xml, std::string_view tag) {
-  std::string open = "<" + std::string(tag) + ">";
-  std::string close = "</" + std::string(tag) + ">";
+  std::string open("<");
+  open.append(tag).append(">");
+  std::string close("</");
+  close.append(tag).append(">");
   size_t a = xml.find(open);
   if (a == std::string_view::npos) return std::nullopt;
   a += open.size();
@@ -130,8 +132,10 @@ std::optional<Bytes> RsaPublicKey::EncryptPkcs1v15(std::string_view plaintext, s
 }
 
 std::string RsaKeyXml(const Bytes& modulus, const Bytes& exponent) {
-  return "<RSAKeyValue><Modulus>" + Base64Encode(modulus) + "</Modulus><Exponent>" + Base64Encode(exponent) +
-         "</Exponent></RSAKeyValue>";
+  std::string xml("<RSAKeyValue><Modulus>");
+  xml.append(Base64Encode(modulus)).append("</Modulus><Exponent>");
+  xml.append(Base64Encode(exponent)).append("</Exponent></RSAKeyValue>");
+  return xml;
 }
 
 }  // namespace engine::crypto

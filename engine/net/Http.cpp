@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,21 +27,43 @@ struct Transfer {
   bool tooLarge = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
-  ~Transfer() {
-    if (headers) curl_slist_free_all(headers);
-    if (easy) curl_easy_cleanup(easy);
-  }
+  ~Transfer();
 };
 
 struct State {
   CURLM* multi = nullptr;
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
+  // Easy handles of finished transfers, reset and ready for the next one
+  // (setting one up costs more than the round trip on loopback).
+  std::vector<CURL*> idle;
   HttpRequestId nextId = 1;
 };
 
 State& S() {
   static State* s = new State;  // lives to the end of the process; no exit-order hazards
   return *s;
+}
+
+constexpr size_t kMaxIdleHandles = 8;
+
+CURL* TakeHandle() {
+  State& s = S();
+  if (s.idle.empty()) return curl_easy_init();
+  CURL* e = s.idle.back();
+  s.idle.pop_back();
+  return e;
+}
+
+Transfer::~Transfer() {
+  if (headers) curl_slist_free_all(headers);
+  if (!easy) return;
+  State& s = S();
+  if (s.multi && s.idle.size() < kMaxIdleHandles) {
+    curl_easy_reset(easy);  // forgets every option of this request
+    s.idle.push_back(easy);
+  } else {
+    curl_easy_cleanup(easy);
+  }
 }
 
 bool EnsureMulti() {
@@ -137,11 +160,13 @@ HttpResponse Finish(Transfer& t, CURLcode code) {
   return out;
 }
 
-void Perform() {
+// Moves every transfer on without blocking; returns how many still run.
+int Perform() {
   State& s = S();
-  if (!s.multi) return;
+  if (!s.multi) return 0;
   int running = 0;
   curl_multi_perform(s.multi, &running);
+  return running;
 }
 
 void InstallHttp() {
@@ -159,7 +184,7 @@ HttpRequestId Http::Send(HttpRequest request, Callback done) {
   auto t = std::make_unique<Transfer>();
   t->request = std::move(request);
   t->done = std::move(done);
-  t->easy = curl_easy_init();
+  t->easy = TakeHandle();
   if (!t->easy || !Configure(*t)) {
     Debug::LogError(t->request.url + "\nthe request could not be created");
     return 0;
@@ -214,10 +239,22 @@ void Http::Poll() {
 
 std::size_t Http::InFlight() { return S().transfers.size(); }
 
-void Http::WaitForActivity(int timeoutMs) {
+int Http::WaitForActivity(int timeoutMs) {
   State& s = S();
-  if (!s.multi || s.transfers.empty()) return;
-  curl_multi_poll(s.multi, nullptr, 0, std::max(0, timeoutMs), nullptr);
+  if (!s.multi || s.transfers.empty()) return 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  int running = Perform();
+  // Transfers counted by libcurl as running are those not finished yet; the
+  // others wait for Poll to be delivered.
+  while (running == static_cast<int>(s.transfers.size())) {
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    // curl_multi_wait (unlike curl_multi_poll) returns at once while libcurl
+    // has no socket to wait on, e.g. right after a request was written.
+    curl_multi_wait(s.multi, nullptr, 0, static_cast<int>((left.count() + 999) / 1000), nullptr);
+    running = Perform();
+  }
+  return running;
 }
 
 void Http::Reset() {
@@ -225,6 +262,8 @@ void Http::Reset() {
   for (auto& [id, t] : s.transfers)
     if (s.multi) curl_multi_remove_handle(s.multi, t->easy);
   s.transfers.clear();
+  for (CURL* e : s.idle) curl_easy_cleanup(e);
+  s.idle.clear();
   if (s.multi) curl_multi_cleanup(s.multi);
   s.multi = nullptr;
 }

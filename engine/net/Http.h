@@ -62,10 +62,12 @@ class Http {
   static void Poll();
   // Requests sent and neither delivered nor cancelled.
   static std::size_t InFlight();
-  // Blocks up to `timeoutMs` for network activity of the requests in flight
-  // (tools, tests and benchmarks that run frames back to back use it instead
-  // of spinning). Returns at once when nothing is in flight.
-  static void WaitForActivity(int timeoutMs);
+  // Waits up to `timeoutMs` until a request in flight has finished (or at
+  // once when one already has), moving the transfers on meanwhile; nothing
+  // is delivered (that stays with Poll). Loops that run frames back to back
+  // (tools, tests, benchmarks) call it between frames instead of spinning.
+  // Returns the number of requests still running.
+  static int WaitForActivity(int timeoutMs);
   // Cancels everything and frees libcurl's state (engine shutdown).
   static void Reset();
 };

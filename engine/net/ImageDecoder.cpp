@@ -73,7 +73,7 @@ bool DecodeJpegInto(const unsigned char* data, unsigned long size, std::vector<s
   err.mgr.output_message = OnJpegMessage;
   err.message[0] = '\0';
   if (setjmp(err.jump)) {
-    std::strncpy(message, err.message, JMSG_LENGTH_MAX - 1);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -81,7 +81,7 @@ bool DecodeJpegInto(const unsigned char* data, unsigned long size, std::vector<s
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
   if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
-    std::strncpy(message, "JPEG picture too large", JMSG_LENGTH_MAX - 1);
+    std::snprintf(message, JMSG_LENGTH_MAX, "%s", "JPEG picture too large");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
