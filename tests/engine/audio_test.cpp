@@ -138,9 +138,9 @@ TEST(AudioClipHeader, OggVorbisFiles) {
   EXPECT_FALSE(ReadOggVorbisInfo(head, "no pages here", info, &error));
 }
 
-class AudioTest : public tolvan::test::WorldTest {};
+class AudioSourceTest : public tolvan::test::WorldTest {};
 
-TEST_F(AudioTest, LoadsEveryGameClipByName) {
+TEST_F(AudioSourceTest, LoadsEveryGameClipByName) {
   const char* names[] = {"bgm",  "bgm2", "pickDiamond", "jiabei",  "jianbei", "wall", "jump",
                          "add",  "pass", "ernie_1",     "ernie_2", "win",     "fail", "coin"};
   for (const char* n : names) {
@@ -156,7 +156,7 @@ TEST_F(AudioTest, LoadsEveryGameClipByName) {
 }
 
 // Both loops end where they begin: near silence at both ends, so the seam does not click.
-TEST_F(AudioTest, BackgroundLoopsMeetWithoutAJump) {
+TEST_F(AudioSourceTest, BackgroundLoopsMeetWithoutAJump) {
   for (const char* n : {"bgm", "bgm2"}) {
     SCOPED_TRACE(n);
     auto clip = Resources::Load<AudioClip>(std::string("Sound/") + n);
@@ -178,14 +178,14 @@ TEST_F(AudioTest, BackgroundLoopsMeetWithoutAJump) {
   }
 }
 
-TEST_F(AudioTest, MissingClipIsNoneWithAnErrorLine) {
+TEST_F(AudioSourceTest, MissingClipIsNoneWithAnErrorLine) {
   LogCapture log;
   EXPECT_EQ(Resources::Load<AudioClip>("Sound/nothing"), nullptr);
   EXPECT_TRUE(log.Contains("audio clip not found: Sound/nothing"));
   EXPECT_EQ(Resources::Load<AudioClip>("../etc/passwd"), nullptr);
 }
 
-TEST_F(AudioTest, HeadlessSourcePlaysForItsClipsLength) {
+TEST_F(AudioSourceTest, HeadlessSourcePlaysForItsClipsLength) {
   auto* src = GameObject::Create("Speaker")->AddComponent<AudioSource>();
   EXPECT_FALSE(src->isPlaying());
   src->Play();  // no clip
@@ -237,7 +237,7 @@ class RecordingBackend : public AudioBackend {
   void Release(AudioSource&) override { calls.push_back("release"); }
 };
 
-TEST_F(AudioTest, PlaybackBackendHearsEveryChange) {
+TEST_F(AudioSourceTest, PlaybackBackendHearsEveryChange) {
   RecordingBackend backend;
   AudioBackend::Install(&backend);
   auto* src = GameObject::Create("Speaker")->AddComponent<AudioSource>();

@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-class CameraTest : public tolvan::test::WorldTest {
+class CameraConversionTest : public tolvan::test::WorldTest {
  protected:
   Camera* MakeCamera(Vector3 pos, Vector3 euler, float fov = 60, bool ortho = false) {
     GameObject* go = GameObject::Create("Camera");
@@ -30,7 +30,7 @@ void ExpectNear(Vector3 a, Vector3 b, float tol) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-TEST_F(CameraTest, WorldToScreenAndBackRoundTrips) {
+TEST_F(CameraConversionTest, WorldToScreenAndBackRoundTrips) {
   Camera* persp = MakeCamera({3, 5, -10}, {20, -15, 0}, 50);
   Camera* ortho = MakeCamera({0, 4, -8}, {10, 30, 0}, 60, true);
   ortho->orthographicSize = 6;
@@ -47,7 +47,7 @@ TEST_F(CameraTest, WorldToScreenAndBackRoundTrips) {
   }
 }
 
-TEST_F(CameraTest, KnownProjections) {
+TEST_F(CameraConversionTest, KnownProjections) {
   // 90 degrees of vertical view from the origin, looking down +z.
   Camera* cam = MakeCamera({}, {}, 90);
   ExpectNear(cam->WorldToScreenPoint({0, 0, 7}), {540, 960, 7}, 1e-3f);
@@ -60,7 +60,7 @@ TEST_F(CameraTest, KnownProjections) {
   ExpectNear(cam->WorldToScreenPoint({0, -5, 30}), {540, 0, 30}, 1e-2f);
 }
 
-TEST_F(CameraTest, RayThroughAScreenPointHitsWhatProjectsThere) {
+TEST_F(CameraConversionTest, RayThroughAScreenPointHitsWhatProjectsThere) {
   Camera* cam = MakeCamera({0, 20, -5}, {60, 0, 0}, 40);
   Plane ground(Vector3::up(), Vector3::zero());
   for (Vector3 screen : {Vector3{540, 960, 0}, Vector3{100, 300, 0}, Vector3{1000, 1500, 0}}) {
@@ -79,7 +79,7 @@ TEST_F(CameraTest, RayThroughAScreenPointHitsWhatProjectsThere) {
   EXPECT_FALSE(ground.Raycast(cam->ScreenPointToRay({540, 960, 0}), enter));
 }
 
-TEST_F(CameraTest, ChildCameraSeesWhatItsParentSees) {
+TEST_F(CameraConversionTest, ChildCameraSeesWhatItsParentSees) {
   Camera* main = MakeCamera({0, 10, -15}, {25, 0, 0});
   main->gameObject()->SetTag("MainCamera");
   Camera* other = MakeCamera({}, {});

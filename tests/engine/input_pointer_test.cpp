@@ -27,9 +27,9 @@ class PointerProbe : public Behaviour {
   }
 };
 
-class InputTest : public tolvan::test::WorldTest {};
+class PointerInputTest : public tolvan::test::WorldTest {};
 
-TEST_F(InputTest, PressHoldMoveAndRelease) {
+TEST_F(PointerInputTest, PressHoldMoveAndRelease) {
   auto* probe = GameObject::Create("Probe")->AddComponent<PointerProbe>();
   PointerDown(100, 200, 2);
   PointerMove(150, 210, 3);
@@ -39,7 +39,7 @@ TEST_F(InputTest, PressHoldMoveAndRelease) {
   EXPECT_EQ(probe->seen, expected);
 }
 
-TEST_F(InputTest, PressAndReleaseInOneFrameAreSeenInTwo) {
+TEST_F(PointerInputTest, PressAndReleaseInOneFrameAreSeenInTwo) {
   auto* probe = GameObject::Create("Probe")->AddComponent<PointerProbe>();
   std::vector<InputEvent> script;
   std::string error;

@@ -19,7 +19,7 @@ class Walker : public Behaviour {
   void Update() override { GetComponent<CharacterController>()->SimpleMove(velocity); }
 };
 
-class ControllerTest : public tolvan::test::WorldTest {
+class CharacterControllerTest : public tolvan::test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
@@ -53,7 +53,7 @@ class ControllerTest : public tolvan::test::WorldTest {
   CharacterController* cc = nullptr;
 };
 
-TEST_F(ControllerTest, FallsOntoABoxAndStandsStill) {
+TEST_F(CharacterControllerTest, FallsOntoABoxAndStandsStill) {
   Solid({0, -0.5f, 0}, {4, 1, 4});
   Character({0, 2, 0}, {});
   RunSeconds(1);
@@ -68,7 +68,7 @@ TEST_F(ControllerTest, FallsOntoABoxAndStandsStill) {
   EXPECT_NEAR(Feet().z, 0.0f, 1e-4f);
 }
 
-TEST_F(ControllerTest, StandsOnARotatedScaledBox) {
+TEST_F(CharacterControllerTest, StandsOnARotatedScaledBox) {
   // A unit box stretched to 4 x 1 x 4 and turned 45 degrees: its top is at y 0.
   Solid({0, -0.5f, 0}, {1, 1, 1}, {0, 45, 0}, {4, 1, 4});
   // Near the corner at z 2.83 that only the turned box has (unturned, it
@@ -80,7 +80,7 @@ TEST_F(ControllerTest, StandsOnARotatedScaledBox) {
   EXPECT_TRUE(cc->isGrounded());
 }
 
-TEST_F(ControllerTest, WalksOffTheEdgeAndFalls) {
+TEST_F(CharacterControllerTest, WalksOffTheEdgeAndFalls) {
   Solid({0, -0.5f, 0}, {4, 1, 4});  // ends at z 2
   Character({0, 0, 0}, {0, 0, 3});
   RunSeconds(0.4);  // z 1.2: still on the box
@@ -92,7 +92,7 @@ TEST_F(ControllerTest, WalksOffTheEdgeAndFalls) {
   EXPECT_GT(Feet().z, 4.0f);  // the fall does not stop the forward motion
 }
 
-TEST_F(ControllerTest, SlidesAlongASideWall) {
+TEST_F(CharacterControllerTest, SlidesAlongASideWall) {
   Solid({0, -0.5f, 0}, {20, 1, 40});
   Solid({2, 1, 0}, {1, 2, 40});  // inner face at x 1.5
   Character({0, 0, -10}, {5, 0, 5});
@@ -111,7 +111,7 @@ struct SlopeCase {
   bool climbs;
 };
 
-TEST_F(ControllerTest, ClimbsOnlySlopesWithinTheLimit) {
+TEST_F(CharacterControllerTest, ClimbsOnlySlopesWithinTheLimit) {
   const SlopeCase cases[] = {
       {"30 degree ramp, limit 45", 30, 45, true},
       {"60 degree ramp, limit 45", 60, 45, false},
@@ -132,7 +132,7 @@ TEST_F(ControllerTest, ClimbsOnlySlopesWithinTheLimit) {
   }
 }
 
-TEST_F(ControllerTest, DisabledControllerNeitherMovesNorFalls) {
+TEST_F(CharacterControllerTest, DisabledControllerNeitherMovesNorFalls) {
   Character({0, 3, 0}, {0, 0, 5});
   cc->SetEnabled(false);
   RunSeconds(0.5);

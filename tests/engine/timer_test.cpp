@@ -9,9 +9,9 @@ using namespace engine;
 
 namespace {
 
-class TimerTest : public tolvan::test::WorldTest {};
+class GameTimerTest : public tolvan::test::WorldTest {};
 
-TEST_F(TimerTest, FiresOnceAfterItsGameTime) {
+TEST_F(GameTimerTest, FiresOnceAfterItsGameTime) {
   int fired = 0;
   TimerHandle h = Timers::Start(15, [&] { ++fired; });
   RunSeconds(14.9);
@@ -26,7 +26,7 @@ TEST_F(TimerTest, FiresOnceAfterItsGameTime) {
   EXPECT_FALSE(Timers::Cancel(h));  // already fired
 }
 
-TEST_F(TimerTest, CancelledTimerNeverFires) {
+TEST_F(GameTimerTest, CancelledTimerNeverFires) {
   int fired = 0;
   TimerHandle h = Timers::Start(1, [&] { ++fired; });
   RunSeconds(0.5);
@@ -36,7 +36,7 @@ TEST_F(TimerTest, CancelledTimerNeverFires) {
   EXPECT_EQ(fired, 0);
 }
 
-TEST_F(TimerTest, WaitsWhileGameTimeStandsStill) {
+TEST_F(GameTimerTest, WaitsWhileGameTimeStandsStill) {
   int fired = 0;
   Timers::Start(1, [&] { ++fired; });
   Time::SetTimeScale(0);
@@ -47,7 +47,7 @@ TEST_F(TimerTest, WaitsWhileGameTimeStandsStill) {
   EXPECT_EQ(fired, 1);
 }
 
-TEST_F(TimerTest, KillingATargetLeavesTimersAlone) {
+TEST_F(GameTimerTest, KillingATargetLeavesTimersAlone) {
   int fired = 0;
   GameObject* go = GameObject::Create("Screen");
   Timers::Start(0.5f, [&] { ++fired; });

@@ -14,7 +14,7 @@ using namespace engine::tween;
 
 namespace {
 
-class SequenceTest : public tolvan::test::WorldTest {
+class TweenSequenceTest : public tolvan::test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
@@ -32,7 +32,7 @@ class SequenceTest : public tolvan::test::WorldTest {
   int updates = 0;
 };
 
-TEST_F(SequenceTest, IntervalsAndCallbacksRunInOrder) {
+TEST_F(TweenSequenceTest, IntervalsAndCallbacksRunInOrder) {
   Sequence s = NewSequence();
   s.AppendCallback([this] { Log("start"); })
       .Append(DoLocalMoveX(t, 1, 0.5f).OnComplete([this] { Log("moved"); }))
@@ -58,7 +58,7 @@ TEST_F(SequenceTest, IntervalsAndCallbacksRunInOrder) {
   EXPECT_FALSE(s.IsActive());
 }
 
-TEST_F(SequenceTest, JoinInsertAndPrependPlaceItemsOnTheTimeline) {
+TEST_F(TweenSequenceTest, JoinInsertAndPrependPlaceItemsOnTheTimeline) {
   float a = 0, b = 0, c = 0;
   auto value = [](float& v, float to, float d) {
     return To([&v] { return v; }, [&v](float x) { v = x; }, to, d).SetEase(Ease::Linear);
@@ -78,7 +78,7 @@ TEST_F(SequenceTest, JoinInsertAndPrependPlaceItemsOnTheTimeline) {
   EXPECT_EQ(c, 1.0f);
 }
 
-TEST_F(SequenceTest, EndlessRestartLoopPlaysFromItsStartEachTime) {
+TEST_F(TweenSequenceTest, EndlessRestartLoopPlaysFromItsStartEachTime) {
   // A guide finger: to -340 in 1 s, back to 0 in 1 s, for ever (default ease).
   Sequence s = NewSequence();
   s.Append(DoLocalMoveX(t, -340, 1)).Append(DoLocalMoveX(t, 0, 1)).SetLoops(-1);
@@ -89,7 +89,7 @@ TEST_F(SequenceTest, EndlessRestartLoopPlaysFromItsStartEachTime) {
   EXPECT_TRUE(s.IsActive());
 }
 
-TEST_F(SequenceTest, EndlessSwingWithAnUpdateCallback) {
+TEST_F(TweenSequenceTest, EndlessSwingWithAnUpdateCallback) {
   float x = -220;
   int updates = 0;
   auto swing = [&x](float to) {
@@ -106,7 +106,7 @@ TEST_F(SequenceTest, EndlessSwingWithAnUpdateCallback) {
   EXPECT_EQ(updates, 300);
 }
 
-TEST_F(SequenceTest, FixedLoopsOfAPulseThenComplete) {
+TEST_F(TweenSequenceTest, FixedLoopsOfAPulseThenComplete) {
   int completes = 0;
   Sequence s = NewSequence();
   s.Append(DoScale(t, 1.3f, 0.1f)).Append(DoScale(t, 1.0f, 0.1f)).SetLoops(5).OnComplete([&] { ++completes; });
@@ -123,7 +123,7 @@ TEST_F(SequenceTest, FixedLoopsOfAPulseThenComplete) {
   EXPECT_EQ(t->localScale(), Vector3::one());
 }
 
-TEST_F(SequenceTest, YoyoSequencePlaysBackwards) {
+TEST_F(TweenSequenceTest, YoyoSequencePlaysBackwards) {
   float v = 0;
   int hits = 0;
   Sequence s = NewSequence();
@@ -138,7 +138,7 @@ TEST_F(SequenceTest, YoyoSequencePlaysBackwards) {
   EXPECT_FALSE(s.IsActive());
 }
 
-TEST_F(SequenceTest, DiesWithATweensTargetAndIsFoundByKill) {
+TEST_F(TweenSequenceTest, DiesWithATweensTargetAndIsFoundByKill) {
   int completes = 0;
   GameObject* other = GameObject::Create("Other");
   Sequence a = NewSequence();
@@ -155,7 +155,7 @@ TEST_F(SequenceTest, DiesWithATweensTargetAndIsFoundByKill) {
   EXPECT_EQ(ActiveCount(), 0);
 }
 
-TEST_F(SequenceTest, CompleteRunsWhatIsLeftAtOnce) {
+TEST_F(TweenSequenceTest, CompleteRunsWhatIsLeftAtOnce) {
   std::vector<std::string> seen;
   Sequence s = NewSequence();
   s.Append(DoLocalMoveX(t, 3, 1))
@@ -169,7 +169,7 @@ TEST_F(SequenceTest, CompleteRunsWhatIsLeftAtOnce) {
   EXPECT_FALSE(s.IsActive());
 }
 
-TEST_F(SequenceTest, OnlyFreshTweensJoin) {
+TEST_F(TweenSequenceTest, OnlyFreshTweensJoin) {
   Tween running = DoLocalMoveX(t, 1, 1);
   RunFrames(2);
   Sequence s = NewSequence();
