@@ -27,7 +27,7 @@ void Put64(std::string& s, std::int64_t v) {
   Put32(s, static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32));
 }
 
-struct WavSpec {
+struct WavLayout {
   int format = 1, channels = 1, rate = 22050, bits = 16;
   std::uint32_t dataBytes = 44100;
   std::int64_t declaredData = -1;  // what the header claims (-1: the truth)
@@ -36,7 +36,7 @@ struct WavSpec {
   bool withFmt = true, withData = true;
 };
 
-std::string Wav(const WavSpec& w) {
+std::string Wav(const WavLayout& w) {
   std::string body = "WAVE";
   if (!w.chunkBefore.empty()) {
     body += w.chunkBefore;
@@ -65,26 +65,26 @@ std::string Wav(const WavSpec& w) {
 
 struct WavCase {
   const char* name;
-  WavSpec spec;
+  WavLayout layout;
   bool ok;
   float length;
 };
 
 TEST(AudioClipHeader, WavFiles) {
-  WavSpec mono;
-  WavSpec stereo;
+  WavLayout mono;
+  WavLayout stereo;
   stereo.channels = 2;
   stereo.rate = 44100;
   stereo.dataBytes = 176400;
-  WavSpec padded;
+  WavLayout padded;
   padded.chunkBefore = "LIST";
   padded.chunkBeforeSize = 7;  // odd: padded to 8
-  WavSpec cutShort;
+  WavLayout cutShort;
   cutShort.dataBytes = 22050;
   cutShort.declaredData = 1000000;
-  WavSpec noFmt;
+  WavLayout noFmt;
   noFmt.withFmt = false;
-  WavSpec noData;
+  WavLayout noData;
   noData.withData = false;
   const WavCase cases[] = {
       {"mono 16-bit", mono, true, 1.0f},
@@ -96,7 +96,7 @@ TEST(AudioClipHeader, WavFiles) {
   };
   for (const WavCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string bytes = Wav(c.spec);
+    std::string bytes = Wav(c.layout);
     AudioFileInfo info;
     std::string error;
     ASSERT_EQ(ReadWavInfo(bytes, bytes.size(), info, &error), c.ok) << error;
