@@ -45,10 +45,15 @@ Vector2 BoundaryPoint(const Rect& r, Vector2 c, float degrees) {
 float AngleOf(Vector2 c, Vector2 p) { return std::atan2(p.y - c.y, p.x - c.x) * kRad2Deg; }
 
 // A pie slice of the rectangle around c: from angle `start` sweeping
-// `sweep` degrees (negative = clockwise), as a triangle fan.
-void RadialFill(std::vector<UIVertex>& out, const UVMap& m, Vector2 c, float start, float sweep, Color col) {
+// `sweep` degrees (negative = clockwise), as a triangle fan. Angles are
+// measured in the rectangle's normalised space (as if it were square), so a
+// fill of a half always ends on the diagonal, whatever the widget's shape.
+void RadialFill(std::vector<UIVertex>& out, const UVMap& m, Vector2 centre, float start, float sweep, Color col) {
   if (std::fabs(sweep) < 1e-4f) return;
-  const Rect& r = m.rect;
+  const Rect& rr = m.rect;
+  auto toRect = [&](Vector2 n) { return Vector2{rr.x + n.x * rr.width, rr.y + n.y * rr.height}; };
+  const Rect r(0, 0, 1, 1);
+  const Vector2 c{rr.width != 0 ? (centre.x - rr.x) / rr.width : 0.5f, rr.height != 0 ? (centre.y - rr.y) / rr.height : 0.5f};
   std::vector<Vector2> pts{BoundaryPoint(r, c, start)};
   // Rectangle corners strictly inside the sweep, in sweep order.
   std::vector<std::pair<float, Vector2>> corners;
@@ -63,9 +68,10 @@ void RadialFill(std::vector<UIVertex>& out, const UVMap& m, Vector2 c, float sta
   std::sort(corners.begin(), corners.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& k : corners) pts.push_back(k.second);
   pts.push_back(BoundaryPoint(r, c, start + sweep));
-  UIVertex centre{c, m.At(c), col};
+  for (Vector2& p : pts) p = toRect(p);
+  UIVertex mid{centre, m.At(centre), col};
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    out.push_back(centre);
+    out.push_back(mid);
     out.push_back({pts[i], m.At(pts[i]), col});
     out.push_back({pts[i + 1], m.At(pts[i + 1]), col});
   }
