@@ -174,10 +174,19 @@ TEST_F(NFTBackendTest, ANewPlayerGoesThroughEveryMessage) {
     if (p.productName == "Potion Of Stamina") potion = &p;
   ASSERT_TRUE(potion);
   EXPECT_TRUE(potion->coolDownTime && potion->coolDownTime->HasCoolDown());
+  auto refused = Ask<ShopProductBuyResult>([&](auto cb) { Shop::Instance()->Shop_ProductBuy(*potion->productId, cb); });
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->success) << "not enough QVT yet";
+  EXPECT_TRUE(refused->msg);
+  const std::string address = *server->WalletData()->data->walletAddress;
+  std::string error;
+  ASSERT_TRUE(backendServer->Credit(address, "QVT", "100", &error)) << error;
+  ASSERT_TRUE(backendServer->Credit(address, "USDC", "1", &error)) << error;
   auto order = Ask<ShopProductBuyResult>([&](auto cb) { Shop::Instance()->Shop_ProductBuy(*potion->productId, cb); });
-  ASSERT_TRUE(order);
-  EXPECT_FALSE(order->success) << "not enough QVT yet";
-  EXPECT_TRUE(order->msg);
+  ASSERT_TRUE(order && order->success && order->data) << (order && order->msg ? *order->msg : "no answer");
+  EXPECT_EQ(order->data->productId, potion->productId);
+  EXPECT_NE(order->data->status, -1);
+  EXPECT_TRUE(order->data->orderId);
 
   auto tasks = Ask<TasksListResult>([](auto cb) { Tasks::Instance()->Tasks_List(cb); });
   ASSERT_TRUE(tasks && tasks->data && !tasks->data->empty());
@@ -208,12 +217,22 @@ TEST_F(NFTBackendTest, ANewPlayerGoesThroughEveryMessage) {
   ASSERT_TRUE(fee && fee->success && fee->data);
   EXPECT_EQ(fee->data->asset, "USDC");
   auto apply = Ask<WithdrawApplyResult>([](auto cb) { Withdraw::Instance()->Withdraw_Apply("USDC", "0.5", cb); });
-  ASSERT_TRUE(apply);
-  EXPECT_FALSE(apply->success) << "more than the free USDC";
-  auto history = Ask<WithdrawUserRecordsResult>([](auto cb) { Withdraw::Instance()->Withdraw_UserRecords({}, cb); });
-  ASSERT_TRUE(history && history->success && history->data);
-  EXPECT_EQ(history->data->count, 0);
-  EXPECT_TRUE(Ask<WithdrawUpdateUnreadResult>([](auto cb) { Withdraw::Instance()->Withdraw_UpdateUnread({}, cb); })->success);
+  ASSERT_TRUE(apply && apply->success && apply->data) << (apply && apply->msg ? *apply->msg : "no answer");
+  ASSERT_TRUE(apply->data->withdrawId);
+  const std::string withdrawId = *apply->data->withdrawId;
+  auto tooMuch = Ask<WithdrawApplyResult>([](auto cb) { Withdraw::Instance()->Withdraw_Apply("USDC", "5", cb); });
+  ASSERT_TRUE(tooMuch);
+  EXPECT_FALSE(tooMuch->success) << "more than the free USDC";
+  auto history = Ask<WithdrawUserRecordsResult>(
+      [&](auto cb) { Withdraw::Instance()->Withdraw_UserRecords({withdrawId}, cb); });
+  ASSERT_TRUE(history && history->success && history->data && history->data->list);
+  EXPECT_EQ(history->data->count, 1);
+  ASSERT_EQ(history->data->list->size(), 1u);
+  EXPECT_EQ((*history->data->list)[0].unread, 1);
+  auto marked = Ask<WithdrawUpdateUnreadResult>(
+      [&](auto cb) { Withdraw::Instance()->Withdraw_UpdateUnread({withdrawId}, cb); });
+  ASSERT_TRUE(marked && marked->success);
+  EXPECT_EQ(marked->data, 1);
 
   auto chainBalance = Ask<WalletBlanceResult>([](auto cb) { Wallet::Instance()->Wallet_Balance(cb); });
   EXPECT_TRUE(chainBalance && chainBalance->success);
@@ -225,6 +244,14 @@ TEST_F(NFTBackendTest, ANewPlayerGoesThroughEveryMessage) {
   auto refreshed = Ask<WalletRefreshTokenResult>([](auto cb) { Wallet::Instance()->Wallet_RefreshToken(cb); });
   ASSERT_TRUE(refreshed && refreshed->success);
   EXPECT_NE(server->LoginData()->token, oldToken);
+
+  // Another wallet for the account becomes the stored wallet record.
+  auto created = Ask<WalletRegisterResult>([](auto cb) { Wallet::Instance()->Wallet_Create(cb); });
+  ASSERT_TRUE(created && created->success && created->data);
+  EXPECT_NE(created->data->walletAddress, address);
+  EXPECT_EQ(server->WalletData()->data->walletAddress, created->data->walletAddress);
+  EXPECT_NE(engine::ProtectedStore::Get(NFTServer::kWalletKey)->find(*created->data->walletAddress),
+            std::string::npos);
 }
 
 TEST_F(NFTBackendTest, ImportingTheWordsOnAnEmptyDeviceRebuildsTheWalletRecord) {
