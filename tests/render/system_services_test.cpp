@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "engine/log/Debug.h"
 #include "engine/system/SystemServices.h"
@@ -100,6 +105,39 @@ TEST_F(SystemServicesTest, ADesktopBackendSeesOnlyCheckedLinks) {
   EXPECT_EQ(SystemServices::GetClipboardText(), "from another program");
   SystemServices::SetClipboardText("0xABC");
   EXPECT_EQ(clipboard, "0xABC");
+}
+
+// The desktop opener starts xdg-open with the link as one argument, never
+// through a shell: a fake xdg-open earlier on PATH writes what it got.
+TEST_F(SystemServicesTest, LinksReachXdgOpenAsOneArgumentWithoutAShell) {
+  auto bin = dataDir / "bin";
+  std::filesystem::create_directories(bin);
+  auto got = dataDir / "got.txt";
+  auto pwned = dataDir / "pwned";
+  {
+    std::ofstream fake(bin / "xdg-open");
+    fake << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$TOLVAN_FAKE_OUT.tmp\" && mv \"$TOLVAN_FAKE_OUT.tmp\" \"$TOLVAN_FAKE_OUT\"\n";
+  }
+  ::chmod((bin / "xdg-open").c_str(), 0755);
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  ::setenv("TOLVAN_FAKE_OUT", got.c_str(), 1);
+
+  const std::string url = "https://example.org/a?b=1;touch${IFS}" + pwned.string() + "&c=$(touch${IFS}" + pwned.string() + ")'\"";
+  ASSERT_TRUE(SystemServices::IsWebLink(url));
+  EXPECT_TRUE(OpenWithXdgOpen(url));
+  // Wait (bounded) for the child to write its arguments.
+  for (int i = 0; i < 500 && !std::filesystem::exists(got); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ::unsetenv("TOLVAN_FAKE_OUT");
+
+  std::ifstream in(got);
+  std::string count, arg;
+  std::getline(in, count);
+  std::getline(in, arg);
+  EXPECT_EQ(count, "1") << "exactly one argument";
+  EXPECT_EQ(arg, url);
+  EXPECT_FALSE(std::filesystem::exists(pwned)) << "no shell ever saw the link";
 }
 
 TEST(SystemCountryTest, CountryComesFromTheLocaleName) {

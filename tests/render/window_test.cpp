@@ -199,6 +199,32 @@ TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
     for (int x = 400; x < 540; ++x)
       if (Near(pic.At({static_cast<float>(x), static_cast<float>(y), 0}), {255, 0, 0}, 40)) ++red;
   EXPECT_GT(red, 100) << "the overlay label is drawn";
+  // The member shader moves the runner with "_Progress": a quarter of the
+  // way through its cycle it is somewhere else than at the start.
+  MeshRenderer* body = nullptr;
+  for (Transform* t : World::Get().roots())
+    if (t->gameObject()->name == "Runner") body = t->gameObject()->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(body);
+  auto regionOf = [&](float progress) {
+    MaterialPropertyBlock block;
+    block.SetFloat("_Progress", progress);
+    body->SetPropertyBlock(block);
+    Picture p;
+    p.rgba = window->Capture(p.width, p.height);
+    return p;
+  };
+  Picture start = regionOf(0), quarter = regionOf(0.125f), again = regionOf(1.0f);
+  int moved = 0, same = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 200; x < 340; ++x) {
+      Rgb a = start.At({static_cast<float>(x), static_cast<float>(y), 0});
+      Rgb b = quarter.At({static_cast<float>(x), static_cast<float>(y), 0});
+      Rgb c = again.At({static_cast<float>(x), static_cast<float>(y), 0});
+      if (!Near(a, b, 4)) ++moved;
+      if (Near(a, c, 4)) ++same;
+    }
+  EXPECT_GT(moved, 200) << "the body moved";
+  EXPECT_GT(same, 200 * 140 - 50) << "a whole cycle comes back to the start";
   // To look at the picture: TOLVAN_SCREENSHOT_DIR=/tmp ctest -R WindowTest
   if (const char* keep = std::getenv("TOLVAN_SCREENSHOT_DIR")) {
     EXPECT_TRUE(window->SaveScreenshot((std::filesystem::path(keep) / "window_test.png").string(), &error)) << error;
