@@ -237,6 +237,48 @@ TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
   window->Shutdown();
 }
 
+// A main camera with a solid background and an overlay camera that clears
+// only depth and draws one layer: what the overlay draws lies on top even
+// where it is farther away, and each camera draws only its layers.
+TEST_F(WindowTest, AnOverlayCameraDrawsItsLayerOverTheMainCamera) {
+  WindowOptions o;
+  o.vsync = false;
+  o.framesPerSecond = 0;
+  o.audio = false;
+  auto window = CreateWindowPlatform(o);
+  std::string error;
+  ASSERT_TRUE(window->Init(&error)) << error;
+  const int other = LayerMask::NameToLayer("Other");
+  Camera* main = MakeCamera({0, 0, -10}, 0, LayerMask::kEverything & ~LayerMask::Bit(other));
+  main->clearFlags = CameraClearFlags::SolidColor;
+  main->backgroundColor = Color{0, 0, 0.5f, 1};
+  Camera* overlay = MakeCamera({0, 0, -10}, 1, LayerMask::Bit(other));
+  overlay->clearFlags = CameraClearFlags::Depth;
+  overlay->gameObject()->SetTag("Untagged");
+  auto unlit = [](Color c) {
+    auto m = std::make_shared<Material>("unlit");
+    m->color = c;
+    return m;
+  };
+  MakeBox({0, 0, 0}, unlit(Color::red()))->transform()->SetLocalScale({2, 2, 2});
+  MeshRenderer* behind = MakeBox({0, 0, 5}, unlit(Color::green()));
+  behind->transform()->SetLocalScale({1, 1, 1});
+  behind->gameObject()->SetLayer(other);
+  MeshRenderer* hidden = MakeBox({-2.5f, 0, 0}, unlit(Color::white()));
+  hidden->gameObject()->SetLayer(other);
+  hidden->gameObject()->SetActive(false);
+  Application::Run(*window, 2, 0);
+
+  Picture pic;
+  pic.rgba = window->Capture(pic.width, pic.height);
+  auto at = [&](Vector3 world) { return pic.At(main->WorldToScreenPoint(world)); };
+  EXPECT_TRUE(Near(at({0, 0, 5}), {0, 255, 0})) << "the overlay's box is on top";
+  EXPECT_TRUE(Near(at({0.8f, 0.8f, -1}), {255, 0, 0})) << "the main camera's box around it";
+  EXPECT_TRUE(Near(pic.At({5, 5, 0}), {0, 0, 128})) << "the main camera's background colour";
+  EXPECT_TRUE(Near(at({-2.5f, 0, 0}), {0, 0, 128})) << "an inactive object draws nothing";
+  window->Shutdown();
+}
+
 TEST_F(WindowTest, TheGameWritesAScreenshotOfItsWindow) {
 #ifndef TOLVAN_RUN_PROGRAM
   GTEST_SKIP() << "tolvan-run is not part of this build";

@@ -305,9 +305,11 @@ void GlRenderer::DrawSky(const CameraView& view) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   CountDrawCall();
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::DrawView(const DrawList& list, const CameraView& view) {
+  glDepthMask(GL_TRUE);  // a masked depth buffer would not be cleared
   switch (view.clearFlags) {
     case CameraClearFlags::Skybox:
       glClear(GL_DEPTH_BUFFER_BIT);
