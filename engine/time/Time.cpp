@@ -11,6 +11,7 @@ void Time::Advance(double realDelta) {
   delta_ = static_cast<float>(d * timeScale_);
   time_ += d * timeScale_;
   unscaledTime_ += d;
+  if (!realtimeFromClock_) realtime_ += realDelta;
   ++frameCount_;
 }
 
@@ -18,6 +19,7 @@ void Time::Reset() {
   delta_ = unscaledDelta_ = 0;
   timeScale_ = 1;
   time_ = unscaledTime_ = realtime_ = 0;
+  realtimeFromClock_ = false;
   frameCount_ = 0;
 }
 

@@ -21,14 +21,19 @@ class Time {
   // Called by the frame loop at the start of each frame with the real time
   // that passed since the previous frame.
   static void Advance(double realDelta);
-  // Real time also moves between frames in a window; headless it equals the frame time.
-  static void SetRealtime(double seconds) { realtime_ = seconds; }
+  // A window sets real time from its clock (it also moves between frames);
+  // without one, real time advances by each frame's real delta.
+  static void SetRealtime(double seconds) {
+    realtime_ = seconds;
+    realtimeFromClock_ = true;
+  }
   static void Reset();
 
  private:
   static inline float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
   static inline double time_ = 0, unscaledTime_ = 0, realtime_ = 0;
   static inline long frameCount_ = 0;
+  static inline bool realtimeFromClock_ = false;
 };
 
 }  // namespace engine

@@ -63,4 +63,5 @@ TEST_F(FrameLoopTest, TimeAdvancesByTheFixedStep) {
   RunFrames(60);
   EXPECT_NEAR(Time::time(), 1.5f, 1e-4f);
   EXPECT_NEAR(Time::unscaledTime(), 2.0f, 1e-4f);
+  EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0f, 1e-4f) << "headless real time follows the frames";
 }

@@ -61,6 +61,20 @@ TEST_F(RoutineTest, WaitForSecondsResumesAtTheFirstFrameAtOrAfterTheTime) {
   EXPECT_EQ(g_events[1], "a released");
 }
 
+TEST_F(RoutineTest, RealtimeWaitIgnoresTimeScale) {
+  struct R {
+    static Routine Run() {
+      co_await WaitForSecondsRealtime(0.5f);
+      g_events.push_back("real " + std::to_string(Time::frameCount()));
+    }
+  };
+  Time::SetTimeScale(0.0f);
+  host->StartCoroutine(R::Run());
+  RunFrames(40);
+  Time::SetTimeScale(1.0f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"real 30"}));
+}
+
 TEST_F(RoutineTest, NestedRoutineRunsInsideItsCaller) {
   host->StartCoroutine(Outer());
   EXPECT_EQ(g_events, (std::vector<std::string>{"outer start", "inner start"}));
