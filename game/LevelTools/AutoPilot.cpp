@@ -1,0 +1,184 @@
+#include "game/LevelTools/AutoPilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "game/GameLevelMgr.h"
+#include "game/Parts/PartAdditionProp.h"
+#include "game/Parts/PartBox.h"
+#include "game/Parts/PartGold.h"
+#include "game/Parts/PartJump.h"
+#include "game/Parts/PartLottery.h"
+#include "game/Parts/PartNPC.h"
+#include "units/Player.h"
+#include "units/PlayerDefine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kLaneX[3] = {-1.1f, 0.0f, 1.1f};
+// Parts within this distance along the track belong to one row.
+constexpr float kRowSpan = 1.0f;
+// A part this far behind the squad has been passed.
+constexpr float kPassed = 0.3f;
+
+enum class Kind { Gate, Box, Jump, Recruit, Diamond };
+
+struct Seen {
+  Kind kind;
+  PartBase* part;
+  float x, z;
+};
+
+int Clamp(int life) { return std::clamp(life, 0, PlayerDefine::MaxLife); }
+
+// What a person sees ahead on the track: the parts that matter for steering.
+std::vector<Seen> Look(const GameLevelMgr& mgr, float z) {
+  std::vector<Seen> seen;
+  for (const auto& ref : mgr.allParts()) {
+    PartBase* part = ref.get();
+    if (!part || !part->gameObject()->activeInHierarchy()) continue;
+    Vector3 p = part->transform()->position();
+    if (p.z < z + kPassed) continue;
+    Kind kind;
+    if (dynamic_cast<PartAdditionProp*>(part)) kind = Kind::Gate;
+    else if (dynamic_cast<PartBox*>(part)) kind = Kind::Box;
+    else if (dynamic_cast<PartJump*>(part)) kind = Kind::Jump;
+    else if (dynamic_cast<PartNPC*>(part)) kind = Kind::Recruit;
+    else if (dynamic_cast<PartGold*>(part)) kind = Kind::Diamond;
+    else continue;
+    seen.push_back({kind, part, p.x, p.z});
+  }
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.z < b.z; });
+  return seen;
+}
+
+}  // namespace
+
+std::optional<float> AutoPilot::ChooseTarget(const GameLevelMgr& mgr, float z, float x, int life) {
+  std::vector<Seen> seen = Look(mgr, z);
+  if (seen.empty()) return std::nullopt;
+  const float rowZ = seen.front().z;
+  float bestX = x;
+  int bestLife = std::numeric_limits<int>::min();
+  float bestDistance = std::numeric_limits<float>::max();
+  // Better outcome first; between equals, the shorter move.
+  auto offer = [&](float optionX, int outcome) {
+    float distance = std::fabs(optionX - x);
+    if (outcome > bestLife || (outcome == bestLife && distance < bestDistance)) {
+      bestLife = outcome;
+      bestX = optionX;
+      bestDistance = distance;
+    }
+  };
+  for (const Seen& s : seen) {
+    if (s.z > rowZ + kRowSpan) break;
+    switch (s.kind) {
+      case Kind::Gate: {
+        auto* gate = static_cast<PartAdditionProp*>(s.part);
+        offer(s.x, Clamp(life + PartAdditionProp::Change(gate->AddType, gate->Value, life)));
+        break;
+      }
+      case Kind::Box: {
+        auto* box = static_cast<PartBox*>(s.part);
+        const int counts[3] = {box->Site1, box->Site2, box->Site3};
+        for (int lane = 0; lane < 3; ++lane) offer(s.x + kLaneX[lane], Clamp(life - std::max(0, counts[lane])));
+        break;
+      }
+      case Kind::Jump:
+        offer(s.x, Clamp(life + static_cast<PartJump*>(s.part)->Value));
+        break;
+      case Kind::Recruit:
+        offer(s.x, Clamp(life + 1));
+        break;
+      case Kind::Diamond:
+        // Diamonds do not change the squad; they are worth a short detour.
+        offer(s.x, life);
+        break;
+    }
+  }
+  return bestX;
+}
+
+void AutoPilot::Queue(InputEvent::Kind kind, Vector2 at) {
+  InputEvent e;
+  e.kind = kind;
+  e.position = at;
+  e.frame = Time::frameCount() + 1;
+  m_platform.Queue(e);
+}
+
+void AutoPilot::Press(Vector2 at) {
+  m_finger = at;
+  m_down = true;
+  Queue(InputEvent::Kind::Down, at);
+}
+
+void AutoPilot::Move(Vector2 to) {
+  m_finger = to;
+  Queue(InputEvent::Kind::Move, to);
+}
+
+void AutoPilot::Release() {
+  m_down = false;
+  Queue(InputEvent::Kind::Up, m_finger);
+}
+
+void AutoPilot::BeforeFrame() {
+  m_target.reset();
+  GameLevelMgr* mgr = GameLevelMgr::Existing();
+  Player* player = mgr ? mgr->Own.get() : nullptr;
+  UnitData* data = player ? player->Data() : nullptr;
+  if (!data) return;
+  const Vector2 centre{Screen::width() * 0.5f, Screen::height() * 0.3f};
+
+  // A lottery machine waits for a tap once its hint shows.
+  for (const auto& ref : mgr->allParts())
+    if (auto* lottery = dynamic_cast<PartLottery*>(ref.get()))
+      if (lottery->hit() && lottery->clickState() == PartLottery::ClickState::None && lottery->hintShown()) {
+        if (m_down) Release();
+        else if (!m_releaseQueued) {
+          Press(centre);
+          m_releaseQueued = true;
+        } else {
+          Release();
+          m_releaseQueued = false;
+        }
+        return;
+      }
+  m_releaseQueued = false;
+
+  if (data->IsPause || data->State != PlayerState::Move || !data->Touch) return;
+
+  Transform* root = player->transform();
+  Vector3 pos = root->position();
+  m_target = ChooseTarget(*mgr, pos.z, pos.x, data->Life);
+  if (!m_down) {
+    // The first frame of a drag moves nothing; the finger goes down now.
+    Press(centre);
+    return;
+  }
+  if (!m_target) return;
+  Camera* camera = Camera::main();
+  if (!camera) return;
+  float delta = *m_target - pos.x;
+  if (std::fabs(delta) < kDeadZone) return;
+  // Screen pixels per world unit across the track at the squad's depth.
+  float pixelsPerUnit = camera->WorldToScreenPoint(pos + Vector3::right()).x - camera->WorldToScreenPoint(pos).x;
+  if (pixelsPerUnit <= 0) return;
+  float step = std::clamp(delta / PlayerDefine::MouseLR_Ratio * pixelsPerUnit, -kMaxStepPixels, kMaxStepPixels);
+  Vector2 next{m_finger.x + step, m_finger.y};
+  const float margin = 30;
+  if (next.x < margin || next.x > Screen::width() - margin) {
+    // Out of room at the edge: lift the finger; the next frame starts a new drag.
+    Release();
+    return;
+  }
+  Move(next);
+}

@@ -1,0 +1,104 @@
+#include "game/LevelTools/LevelRunner.h"
+
+#include <algorithm>
+
+#include "core/User.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/time/Time.h"
+#include "game/GameLevelMgr.h"
+#include "game/LevelTools/AutoPilot.h"
+#include "game/LevelTools/LevelSession.h"
+#include "units/Player.h"
+
+using namespace engine;
+
+LevelRunner::LevelRunner(HeadlessPlatform& platform) : m_platform(platform) {
+  m_onResult = GameMain::MakeHandler([this](EventMsgArgs* args) {
+    if (auto* r = dynamic_cast<EventMsgArgs_Result*>(args)) {
+      m_resultSeen = true;
+      m_win = r->Win;
+      m_value = r->Value;
+    }
+  });
+  m_onMoney = GameMain::MakeHandler([this](EventMsgArgs* args) {
+    if (auto* m = dynamic_cast<EventMsgArgs_Money*>(args))
+      if (!m_resultSeen) m_lastMoney = m->Value;
+  });
+  GameMain::Instance()->RegisterMessage(EventMsgID::Result, m_onResult);
+  GameMain::Instance()->RegisterMessage(EventMsgID::Money, m_onMoney);
+}
+
+LevelRunner::~LevelRunner() {
+  if (GameMain* main = GameMain::Existing()) {
+    main->UnregisterMessage(EventMsgID::Result, m_onResult);
+    main->UnregisterMessage(EventMsgID::Money, m_onMoney);
+  }
+}
+
+bool LevelRunner::Load(int levelID, std::optional<int> endGroup, std::string* error) {
+  m_level = levelID;
+  if (endGroup) {
+    GameData& save = User::Instance()->Data();
+    if (save.EndGroupID != *endGroup) save.EndIndex = 0;
+    save.EndGroupID = *endGroup;
+  }
+  LevelSession::ResetCamera();
+  if (!GameLevelMgr::Instance()->LoadLevel(levelID)) {
+    if (error) *error = "level " + std::to_string(levelID) + " cannot be built (see the log)";
+    return false;
+  }
+  FrameLoop::RunFrame(kFrameSeconds);
+  return true;
+}
+
+LevelRunResult LevelRunner::Play(AutoPilot* pilot, long maxFrames) {
+  LevelRunResult result;
+  result.level = m_level;
+  GameLevelMgr* mgr = GameLevelMgr::Instance();
+  Player* player = mgr->Own.get();
+  if (!player || !player->Data()) return result;
+
+  m_resultSeen = false;
+  const int moneyBefore = User::Instance()->Data().money;
+  m_lastMoney = moneyBefore + player->Data()->Diamond;
+  if (!m_script.empty()) {
+    std::vector<InputEvent> shifted = m_script;
+    for (InputEvent& e : shifted) {
+      e.frame += Time::frameCount();
+      e.time += Time::timeAsDouble();
+    }
+    m_platform.SetScript(std::move(shifted));
+  }
+  mgr->GameStart();
+
+  bool reachedFinish = false;
+  float multiple = 0;
+  long frames = 0;
+  while (!m_resultSeen && frames < maxFrames) {
+    if (pilot) pilot->BeforeFrame();
+    FrameLoop::RunFrame(kFrameSeconds);
+    ++frames;
+    player = mgr->Own.get();
+    UnitData* data = player ? player->Data() : nullptr;
+    if (!data) break;
+    if (!reachedFinish && data->IsEnd) {
+      reachedFinish = true;
+      result.membersAtFinish = data->Life;
+    }
+    // The end parts raise the multiplier once more after the reward was
+    // computed; the value of the last frame before the result is the one paid.
+    if (data->State != PlayerState::None) multiple = player->m_multiple;
+  }
+
+  const GameData& save = User::Instance()->Data();
+  result.finished = m_resultSeen;
+  result.win = m_resultSeen && m_win;
+  result.reward = result.win ? m_value : 0;
+  result.diamonds = std::max(0, m_lastMoney - moneyBefore);
+  result.multiplier = result.win && !mgr->GeneralLevel() ? std::max(multiple, 1.0f) : multiple;
+  result.endGroupID = save.EndGroupID;
+  result.endIndex = save.EndIndex;
+  result.frames = frames;
+  result.seconds = static_cast<double>(frames) * kFrameSeconds;
+  return result;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Builds a level headless and plays it to its result: the squad runs when
+// told to start, steered by an AutoPilot or by a scripted pointer, and the
+// run ends with the squad's Result message. What the run gave (win,
+// reward, diamonds, multiplier, members at the finish, museum progress) is
+// collected on the way.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "game/GameMain.h"
+
+class AutoPilot;
+
+struct LevelRunResult {
+  int level = 0;
+  bool finished = false;  // a Result message arrived
+  bool win = false;
+  int reward = 0;           // what the run paid
+  int diamonds = 0;         // diamonds picked up during the run
+  float multiplier = 0;     // the finish multiplier the reward was computed with
+  int membersAtFinish = 0;  // squad size when it reached the finish (0 if it did not)
+  int endGroupID = 0;       // museum progress after the run
+  int endIndex = 0;
+  long frames = 0;          // from the start of the run to the Result message
+  double seconds = 0;       // game time of those frames
+};
+
+class LevelRunner {
+ public:
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+  // Ten minutes of game time: no level takes that long.
+  static constexpr long kMaxFrames = 36000;
+
+  explicit LevelRunner(engine::HeadlessPlatform& platform);
+  ~LevelRunner();
+  LevelRunner(const LevelRunner&) = delete;
+  LevelRunner& operator=(const LevelRunner&) = delete;
+
+  // Builds level levelID (with the save record's end group set to
+  // endGroup first, when given) and runs one frame so its parts start.
+  // False with the reason when the level cannot be built.
+  bool Load(int levelID, std::optional<int> endGroup = std::nullopt, std::string* error = nullptr);
+  // Pointer events of the run, frames and times counted from its start.
+  void SetScript(std::vector<engine::InputEvent> events) { m_script = std::move(events); }
+  // Starts the run and plays it until the Result message or maxFrames.
+  LevelRunResult Play(AutoPilot* pilot, long maxFrames = kMaxFrames);
+
+ private:
+  engine::HeadlessPlatform& m_platform;
+  GameMain::MessageHandler m_onResult;
+  GameMain::MessageHandler m_onMoney;
+  std::vector<engine::InputEvent> m_script;
+  int m_level = 0;
+  bool m_resultSeen = false;
+  bool m_win = false;
+  int m_value = 0;
+  int m_lastMoney = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// An area marked on the track. Its box collider is taken at set-up; a floor
+// contact does nothing.
+
+#include "engine/physics/Collider.h"
+#include "game/Parts/PartBase.h"
+
+class PartArea : public PartBase {
+  TOLVAN_COMPONENT(PartArea, PartBase)
+ public:
+  void Init() override;
+  void TriggerFloor() override {}
+  void SetData(const PartConfigBase& /*config*/) override {}
+  void TriggerEnter(engine::Collider& /*other*/) override {}
+
+  engine::BoxCollider* box() const { return m_box.get(); }
+
+ private:
+  engine::Ref<engine::BoxCollider> m_box;
+  // Kept with the area's record; no behaviour reads them.
+  bool m_bo = false;
+  float m_time = 0;
+  int m_num = 0;
+};
