@@ -295,9 +295,13 @@ void GlRenderer::DrawSky(const CameraView& view) {
   Color tint = sky.GetColor("_Tint");
   Color horizon = sky.colors.count("_HorizonColor") ? sky.GetColor("_HorizonColor") : Color::Lerp(tint, Color::white(), 0.45f);
   Matrix4x4 inv = (view.projection * view.view).inverse();
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the opaque world at the far plane: pixels already covered
+  // fail the depth test before any shading.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   glUseProgram(sky_);
   glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, inv.data());
   glUniform3f(skyTint_, tint.r, tint.g, tint.b);
@@ -310,11 +314,9 @@ void GlRenderer::DrawSky(const CameraView& view) {
 
 void GlRenderer::DrawView(const DrawList& list, const CameraView& view) {
   glDepthMask(GL_TRUE);  // a masked depth buffer would not be cleared
+  const bool sky = view.clearFlags == CameraClearFlags::Skybox;
   switch (view.clearFlags) {
-    case CameraClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(view);
-      break;
+    case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::SolidColor:
       glClearColor(view.background.r, view.background.g, view.background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -322,7 +324,10 @@ void GlRenderer::DrawView(const DrawList& list, const CameraView& view) {
     case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::Nothing: break;
   }
-  if (view.batchCount == 0) return;
+  if (view.batchCount == 0) {
+    if (sky) DrawSky(view);
+    return;
+  }
 
   glUseProgram(world_);
   Matrix4x4 vp = view.projection * view.view;
@@ -357,8 +362,16 @@ void GlRenderer::DrawView(const DrawList& list, const CameraView& view) {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);  // clockwise front faces, as the meshes are built
   glCullFace(GL_BACK);
+  bool skyDrawn = !sky;
   for (std::uint32_t i = view.firstBatch; i < view.firstBatch + view.batchCount; ++i) {
     const engine::DrawBatch& b = list.batches()[i];
+    if (b.transparent && !skyDrawn) {
+      // The sky goes between the opaque world and what shows through.
+      DrawSky(view);
+      skyDrawn = true;
+      glUseProgram(world_);
+      glEnable(GL_CULL_FACE);
+    }
     if (b.transparent) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -372,6 +385,7 @@ void GlRenderer::DrawView(const DrawList& list, const CameraView& view) {
     }
     DrawBatch(b);
   }
+  if (!skyDrawn) DrawSky(view);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

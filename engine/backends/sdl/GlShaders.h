@@ -5,7 +5,9 @@ namespace engine::gl {
 
 // The world: lit, unlit and animated members in one program (uKind), one
 // instanced draw per batch. Instances carry their model matrix, colour and
-// (x: "_Progress", y: "_Gloss").
+// (x: "_Progress", y: "_Gloss"). Light and fog are worked out per vertex
+// (exact for flat faces under a directional light, and what keeps the
+// software renderer fast); only glossy surfaces add a highlight per pixel.
 inline constexpr const char* kWorldVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -24,11 +26,20 @@ uniform float uMotion;      // "_Motion": 0 idle, 1 run, 2 balance, 3 dance
 uniform float uAmplitude;   // "_Amplitude": 1 = normal
 uniform float uPivotY;      // the mesh's feet (lowest y)
 uniform vec4 uTexST;        // texture scale (xy) and offset (zw)
+uniform vec3 uLightDir;     // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uFogMode;       // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogParams;    // start, end, density
+uniform vec3 uDepthFog;     // start, end, strength (0: off)
 
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vLight;            // what multiplies the surface colour
+out vec2 vFog;              // distance fog, depth fog (0..1)
 out float vGloss;
 
 vec3 rotX(vec3 v, float a) { float c = cos(a), s = sin(a); return vec3(v.x, c * v.y - s * v.z, s * v.y + c * v.z); }
@@ -69,6 +80,11 @@ void animate(inout vec3 p, inout vec3 n, float progress) {
   p = q + vec3(0.0, uPivotY + lift, 0.0);
 }
 
+float Ramp(float d, float start, float end) {
+  float range = end - start;
+  return range > 0.0 ? clamp((d - start) / range, 0.0, 1.0) : (d >= end ? 1.0 : 0.0);
+}
+
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec3 p = aPos;
@@ -76,10 +92,24 @@ void main() {
   if (uKind == 2) animate(p, n, iParams.x);
   vec4 world = model * vec4(p, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(model) * n;
+  vNormal = normalize(mat3(model) * n);
   vUv = aUv * uTexST.xy + uTexST.zw;
   vColor = iColor;
   vGloss = iParams.y;
+  if (uKind == 1) {
+    vLight = vec3(1.0);
+  } else {
+    vec3 l = -normalize(uLightDir);
+    float nl = dot(vNormal, l);
+    // A little light wraps round so the sides facing away are not flat.
+    vLight = uAmbient + uLightColor * (max(nl, 0.0) * 0.65 + max(nl * 0.5 + 0.5, 0.0) * 0.15);
+  }
+  float d = distance(world.xyz, uCameraPos);
+  float f = 0.0;
+  if (uFogMode == 1) f = Ramp(d, uFogParams.x, uFogParams.y);
+  else if (uFogMode == 2) f = 1.0 - exp(-uFogParams.z * d);
+  else if (uFogMode == 3) f = 1.0 - exp(-(uFogParams.z * d) * (uFogParams.z * d));
+  vFog = vec2(clamp(f, 0.0, 1.0), uDepthFog.z > 0.0 ? Ramp(d, uDepthFog.x, uDepthFog.y) * uDepthFog.z : 0.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -89,19 +119,16 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vLight;
+in vec2 vFog;
 in float vGloss;
 
-uniform int uKind;
 uniform sampler2D uTex;
 uniform int uHasTex;
-uniform vec3 uLightDir;     // the way the light travels
+uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uFogMode;       // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogParams;    // start, end, density
 uniform vec3 uFogColor;
-uniform vec3 uDepthFog;     // start, end, strength (0: off)
 uniform vec3 uDepthFogColor;
 
 out vec4 fragColor;
@@ -109,38 +136,14 @@ out vec4 fragColor;
 void main() {
   vec4 c = vColor;
   if (uHasTex == 1) c *= texture(uTex, vUv);
-  if (uKind != 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 l = -normalize(uLightDir);
-    float diffuse = max(dot(n, l), 0.0);
-    // A little light wraps round so the sides facing away are not flat.
-    float wrap = max(dot(n, l) * 0.5 + 0.5, 0.0) * 0.15;
-    vec3 lit = c.rgb * (uAmbient + uLightColor * (diffuse * 0.65 + wrap));
-    if (vGloss > 0.0) {
-      vec3 v = normalize(uCameraPos - vWorld);
-      vec3 h = normalize(v + l);
-      lit += uLightColor * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, clamp(vGloss, 0.0, 1.0))) * vGloss * 0.6;
-    }
-    c.rgb = lit;
+  c.rgb *= vLight;
+  if (vGloss > 0.0) {
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 h = normalize(normalize(uCameraPos - vWorld) - normalize(uLightDir));
+    c.rgb += uLightColor * pow(max(dot(n, h), 0.0), mix(8.0, 96.0, clamp(vGloss, 0.0, 1.0))) * vGloss * 0.6;
   }
-  float d = distance(vWorld, uCameraPos);
-  float f = 0.0;
-  if (uFogMode == 1) {
-    float range = uFogParams.y - uFogParams.x;
-    f = range > 0.0 ? clamp((d - uFogParams.x) / range, 0.0, 1.0) : (d >= uFogParams.y ? 1.0 : 0.0);
-  } else if (uFogMode == 2) {
-    f = 1.0 - exp(-uFogParams.z * d);
-  } else if (uFogMode == 3) {
-    float x = uFogParams.z * d;
-    f = 1.0 - exp(-x * x);
-  }
-  c.rgb = mix(c.rgb, uFogColor, clamp(f, 0.0, 1.0));
-  if (uDepthFog.z > 0.0) {
-    float range = uDepthFog.y - uDepthFog.x;
-    float t = range > 0.0 ? clamp((d - uDepthFog.x) / range, 0.0, 1.0) : (d >= uDepthFog.y ? 1.0 : 0.0);
-    c.rgb = mix(c.rgb, uDepthFogColor, t * uDepthFog.z);
-  }
+  c.rgb = mix(c.rgb, uFogColor, vFog.x);
+  c.rgb = mix(c.rgb, uDepthFogColor, vFog.y);
   fragColor = c;
 }
 )";
