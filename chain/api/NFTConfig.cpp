@@ -1,11 +1,12 @@
 #include "chain/api/NFTConfig.h"
 
 #include "chain/api/TextAsset.h"
+#include "engine/system/SystemServices.h"
 
 namespace {
 struct Switches {
   bool test = false;
-  bool ios = false;
+  std::optional<bool> ios;  // set by tests; else the platform decides
   std::optional<std::string> rootUrl;
   std::optional<std::string> rsaKey;
 };
@@ -27,19 +28,21 @@ std::string NFTConfig::RootUrl() {
 
 std::int32_t NFTConfig::Id() const {
   if (S().test) return kTestId;
-  return S().ios ? IOS_id : Android_id;
+  return IsIOSPlayer() ? IOS_id : Android_id;
 }
 
 std::string NFTConfig::RSAKey() const {
   if (S().rsaKey) return *S().rsaKey;
   if (S().test) return TestRSAKey;
-  return S().ios ? IOS_RSAKey : Android_RSAKey;
+  return IsIOSPlayer() ? IOS_RSAKey : Android_RSAKey;
 }
 
 void NFTConfig::SetTestFlag(bool test) { S().test = test; }
 bool NFTConfig::TestFlag() { return S().test; }
 void NFTConfig::SetIOSPlayer(bool ios) { S().ios = ios; }
-bool NFTConfig::IsIOSPlayer() { return S().ios; }
+bool NFTConfig::IsIOSPlayer() {
+  return S().ios.value_or(engine::SystemServices::platform() == engine::RuntimePlatform::IPhonePlayer);
+}
 
 void NFTConfig::SetBackendOverride(std::optional<std::string> rootUrl, std::optional<std::string> rsaKey) {
   S().rootUrl = std::move(rootUrl);

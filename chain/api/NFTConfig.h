@@ -58,8 +58,8 @@ class NFTConfig : public Singleton<NFTConfig>, public NFTConfigFields {
 
   static void SetTestFlag(bool test);
   static bool TestFlag();
-  // Whether this build runs as the iOS player (never on this desktop build;
-  // settable so both platform paths stay testable).
+  // Whether this build runs as the iOS player (the engine's platform; tests
+  // may set it so both platform paths stay testable).
   static void SetIOSPlayer(bool ios);
   static bool IsIOSPlayer();
   // Base URL and key of the back end the program started or was pointed to;

@@ -1,13 +1,14 @@
 #include "chain/api/NFTUtility.h"
 
-#include <cctype>
 #include <charconv>
 #include <chrono>
-#include <cstdlib>
 
 #include "chain/api/records/GameRecords.h"
 #include "engine/log/Debug.h"
 #include "engine/net/HttpAwait.h"
+#include "engine/net/ImageDecoder.h"
+#include "engine/render/Texture.h"
+#include "engine/system/SystemServices.h"
 
 namespace NFT {
 
@@ -36,8 +37,15 @@ engine::Routine Download(std::string url, PictureCallback callback, OnFailure on
     engine::Debug::LogError(url + "\n" + answer.error);
   } else {
     std::string error;
-    picture = engine::DecodeImage(answer.body, &error);
-    if (!picture) engine::Debug::LogError(url + "\n" + error);
+    std::shared_ptr<engine::DecodedImage> image = engine::DecodeImage(answer.body, &error);
+    if (image) {
+      const int w = image->width, h = image->height;
+      auto texture = engine::Texture::FromPixels(w, h, std::move(image->rgba), "download");
+      picture = engine::Sprite::Create(texture, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)),
+                                       {0.5f, 0.5f});
+    } else {
+      engine::Debug::LogError(url + "\n" + error);
+    }
   }
   if (!picture && onFailure == OnFailure::DefaultAvatar) picture = Utility::BuiltInPicture("ICON/touxiang");
   if (callback) callback(std::move(picture));
@@ -73,30 +81,7 @@ std::int64_t Utility::CovertAmount(std::string_view amount) {
   return CovertAmount(value);
 }
 
-std::string Utility::CountryOfLocale(std::string_view locale) {
-  size_t cut = locale.find_first_of(".@");
-  if (cut != std::string_view::npos) locale = locale.substr(0, cut);
-  size_t sep = locale.find_first_of("_-");
-  if (sep == std::string_view::npos) return "";
-  std::string_view region = locale.substr(sep + 1);
-  // ISO 3166 letters or a UN M.49 area number ("es_419").
-  bool letters = region.size() == 2 && std::isalpha(static_cast<unsigned char>(region[0])) &&
-                 std::isalpha(static_cast<unsigned char>(region[1]));
-  bool digits = region.size() == 3 && std::isdigit(static_cast<unsigned char>(region[0])) &&
-                std::isdigit(static_cast<unsigned char>(region[1])) && std::isdigit(static_cast<unsigned char>(region[2]));
-  if (!letters && !digits) return "";
-  std::string out(region);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string Utility::GetCountryCode() {
-  for (const char* name : {"LC_ALL", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return CountryOfLocale(v);
-  }
-  return "";
-}
+std::string Utility::GetCountryCode() { return engine::SystemServices::CountryCode(); }
 
 engine::Routine Utility::loadImage(std::string url, PictureCallback callback) {
   return Download(std::move(url), std::move(callback), OnFailure::None);
@@ -115,6 +100,6 @@ engine::Routine Utility::GetNFTSIcon(const NFTSData& data, PictureCallback callb
   return HandOver(std::move(picture), std::move(callback));
 }
 
-Picture Utility::BuiltInPicture(std::string_view path) { return engine::Resources::Load<engine::DecodedImage>(path); }
+Picture Utility::BuiltInPicture(std::string_view path) { return engine::Resources::Load<engine::Sprite>(path); }
 
 }  // namespace NFT

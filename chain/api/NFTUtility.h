@@ -1,10 +1,7 @@
 #pragma once
 // Small services the chain screens share: time in milliseconds and in
 // 100-nanosecond ticks since 0001-01-01 (UTC), amount conversion, the
-// device's country, and picture loading (downloads and built-in pictures).
-//
-// Pictures arrive as decoded RGBA images (engine::DecodedImage); the screens
-// make sprites of them (whole picture, pivot at the centre).
+// device's country, and pictures as sprites (downloads and built-in ones).
 
 #include <cstdint>
 #include <functional>
@@ -12,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/net/ImageDecoder.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/Sprite.h"
 
 struct NFTSData;
 
 namespace NFT {
 
-using Picture = std::shared_ptr<engine::DecodedImage>;
+using Picture = std::shared_ptr<engine::Sprite>;
 using PictureCallback = std::function<void(Picture)>;
 
 class Utility {
@@ -36,15 +33,14 @@ class Utility {
   static std::int64_t CovertAmount(std::int64_t amount);
   static std::int64_t CovertAmount(std::string_view amount);
 
-  // The device's country: the region of the process's locale (LC_ALL, else
-  // LANG), e.g. "US" for "en_US.UTF-8"; empty when the locale names none.
+  // The device's country: the region of the user's locale ("US" for
+  // "en_US.UTF-8"), empty when the locale names none.
   static std::string GetCountryCode();
-  // The region part of a locale name ("pt_BR.UTF-8@euro" gives "BR").
-  static std::string CountryOfLocale(std::string_view locale);
 
-  // Downloads a picture (GET, no token) and hands it to `callback`: none
-  // when the download or the decoding fails. Start the routine on the screen
-  // that shows the picture; it dies with it.
+  // Downloads a picture (GET, no token) and hands `callback` a sprite of the
+  // whole picture with its pivot at the centre: none when the download or
+  // the decoding fails. Start the routine on the screen that shows the
+  // picture; it dies with it.
   static engine::Routine loadImage(std::string url, PictureCallback callback);
   // The same, but a failure hands over the built-in default avatar "ICON/touxiang".
   static engine::Routine loadProfile(std::string url, PictureCallback callback);
@@ -52,7 +48,7 @@ class Utility {
   // token address, else none.
   static engine::Routine GetNFTSIcon(const NFTSData& data, PictureCallback callback);
 
-  // Built-in pictures by asset path; none when missing.
+  // Built-in sprites by asset path; none when missing.
   static Picture BuiltInPicture(std::string_view path);
 
   // Current UTC time in ticks. Tests may replace the clock (null restores

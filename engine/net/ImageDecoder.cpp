@@ -9,8 +9,6 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "engine/log/Debug.h"
-
 namespace engine {
 
 namespace {
@@ -117,16 +115,6 @@ std::shared_ptr<DecodedImage> DecodeImage(std::string_view bytes, std::string* e
   if (IsJpeg(bytes)) return DecodeJpeg(bytes, error);
   if (error) *error = "not a PNG or JPEG picture";
   return nullptr;
-}
-
-std::shared_ptr<DecodedImage> ResourceLoader<DecodedImage>::Load(std::string_view path) {
-  auto file = Assets::Find(path, {".png", ".jpg", ".jpeg"});
-  if (!file) return nullptr;
-  auto bytes = Assets::ReadFile(*file);
-  std::string error;
-  auto img = bytes ? DecodeImage(*bytes, &error) : nullptr;
-  if (!img) Debug::LogError("picture " + std::string(path) + " could not be read: " + (bytes ? error : "unreadable file"));
-  return img;
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "chain/api/NFTTips.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/crypto/Rsa.h"
+#include "engine/net/ImageDecoder.h"
 #include "engine/object/GameObject.h"
 #include "tests/chain/ChainTestSupport.h"
 
@@ -118,9 +119,10 @@ class ChainAssetsTest : public tolvan::test::ChainTest {};
 TEST_F(ChainAssetsTest, BuiltInPicturesLoadByAssetPath) {
   for (const char* path : {"ICON/touxiang", "TOLVAN/free", "TOLVAN/box"}) {
     Picture p = Utility::BuiltInPicture(path);
-    ASSERT_TRUE(p) << path;
-    EXPECT_EQ(p->width, 128) << path;
-    EXPECT_EQ(p->height, 128) << path;
+    ASSERT_TRUE(p && p->texture) << path;
+    EXPECT_EQ(p->texture->width(), 128) << path;
+    EXPECT_EQ(p->texture->height(), 128) << path;
+    EXPECT_EQ(p->rect, engine::Rect(0, 0, 128, 128)) << path;
   }
   EXPECT_EQ(Utility::BuiltInPicture("TOLVAN/none"), nullptr);
 }
@@ -272,8 +274,14 @@ TEST_F(ChainAssetsTest, DownloadedPicturesOrTheirFallbacksReachTheCallback) {
       host->StartCoroutine(profile ? Utility::loadProfile(url, cb) : Utility::loadImage(url, cb));
       ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
       if (c.width) {
-        ASSERT_TRUE(*got);
-        EXPECT_EQ((*got)->width, c.width);
+        // A sprite of the whole picture, pivot at its centre.
+        ASSERT_TRUE(*got && (*got)->texture);
+        EXPECT_EQ((*got)->texture->width(), c.width);
+        EXPECT_EQ((*got)->rect.width, static_cast<float>(c.width));
+        EXPECT_EQ((*got)->rect.x, 0.0f);
+        EXPECT_EQ((*got)->pivot, engine::Vector2(0.5f, 0.5f));
+        EXPECT_EQ((*got)->texture->pixels().size(),
+                  static_cast<size_t>(c.width) * static_cast<size_t>((*got)->texture->height()) * 4);
       } else if (profile) {
         EXPECT_EQ(*got, avatar) << "the default avatar";
       } else {

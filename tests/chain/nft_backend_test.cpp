@@ -143,8 +143,8 @@ TEST_F(NFTBackendTest, ANewPlayerGoesThroughEveryMessage) {
   server->StartCoroutine(
       NFT::Utility::loadImage(imageBase + "/" + *free.image, [&](NFT::Picture p) { picture = std::move(p); }));
   ASSERT_TRUE(RunUntil([&] { return picture.has_value(); }));
-  ASSERT_TRUE(*picture);
-  EXPECT_GT((*picture)->width, 0);
+  ASSERT_TRUE(*picture && (*picture)->texture);
+  EXPECT_GT((*picture)->texture->width(), 0);
   std::optional<NFT::Picture> avatar;
   server->StartCoroutine(
       NFT::Utility::loadProfile(imageBase + "/no_such.png", [&](NFT::Picture p) { avatar = std::move(p); }));

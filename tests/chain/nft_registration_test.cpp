@@ -163,19 +163,6 @@ TEST(RegisterPayload, TheSystemOffsetLeavesDaylightSavingOut) {
   tzset();
 }
 
-TEST(RegisterPayload, CountryComesFromTheRegionOfTheLocale) {
-  struct Case {
-    const char* locale;
-    const char* country;
-  };
-  const Case cases[] = {
-      {"en_US.UTF-8", "US"}, {"pt_BR", "BR"},   {"de_de.utf8@euro", "DE"}, {"es_419.UTF-8", "419"},
-      {"zh-CN", "CN"},       {"C", ""},         {"POSIX", ""},             {"C.UTF-8", ""},
-      {"en", ""},            {"", ""},          {"en_USA", ""},            {"x_1", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(NFT::Utility::CountryOfLocale(c.locale), c.country) << c.locale;
-}
-
 class RegistrationWireTest : public tolvan::test::ChainTest {};
 
 TEST_F(RegistrationWireTest, TheDataFieldDecryptsToTheCompactPayload) {
