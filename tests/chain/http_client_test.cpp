@@ -3,6 +3,8 @@
 // refused address kinds, and requests released with their routine's host.
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <optional>
 #include <string>
@@ -218,6 +220,56 @@ TEST_F(HttpClientTest, ACallbackThatCancelsAnotherRequestWinsOverItsAnswer) {
   RunFrames(2);
   EXPECT_EQ(calls, 1);
 }
+
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+// An HTTPS server on loopback with a self-signed certificate for 127.0.0.1.
+class UntrustedTlsServer {
+ public:
+  UntrustedTlsServer() : key_(EVP_RSA_gen(2048)), cert_(X509_new()) {
+    X509_set_version(cert_, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert_), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert_), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert_), 3600);
+    X509_set_pubkey(cert_, key_);
+    X509_NAME* name = X509_get_subject_name(cert_);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                               -1, 0);
+    X509_set_issuer_name(cert_, name);
+    X509_sign(cert_, key_, EVP_sha256());
+    server_ = std::make_unique<httplib::SSLServer>(cert_, key_);
+    server_->Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~UntrustedTlsServer() {
+    server_->stop();
+    thread_.join();
+    X509_free(cert_);
+    EVP_PKEY_free(key_);
+  }
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  EVP_PKEY* key_;
+  X509* cert_;
+  std::unique_ptr<httplib::SSLServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+TEST_F(HttpClientTest, AServerWhoseCertificateIsNotTrustedIsRefused) {
+  UntrustedTlsServer tls;
+  std::optional<HttpResponse> got;
+  HttpRequest r;
+  r.url = tls.Url();
+  Http::Send(std::move(r), [&](HttpResponse&& x) { got = std::move(x); });
+  ASSERT_TRUE(RunUntil([&] { return got.has_value(); }));
+  EXPECT_FALSE(got->ok);
+  EXPECT_TRUE(got->body.empty());
+  EXPECT_NE(got->error.find("certificate"), std::string::npos) << got->error;
+}
+#endif
 
 TEST(PercentEncoding, KeepsUnreservedCharactersAndEncodesEveryOtherByte) {
   struct Case {
