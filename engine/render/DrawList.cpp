@@ -6,6 +6,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/Layers.h"
+#include "engine/render/MemberMotion.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -25,6 +26,12 @@ bool NeedsOverrides(const MaterialPropertyBlock& block) {
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+float Property(const Material& m, const MaterialPropertyBlock& block, const char* name, float fallback) {
+  if (const float* f = block.FindFloat(name)) return *f;
+  auto it = m.floats.find(name);
+  return it == m.floats.end() ? fallback : it->second;
+}
 }  // namespace
 
 size_t DrawList::KeyHash::operator()(const Key& k) const {
@@ -132,6 +139,11 @@ void DrawList::BuildCamera(const Camera& cam) {
     const float* progress = block.FindFloat("_Progress");
     const float* gloss = block.FindFloat("_Gloss");
     item.instance.params = {progress ? *progress : mat->GetFloat("_Progress"), gloss ? *gloss : mat->GetFloat("_Gloss"), 0, 0};
+    if (mat->shader == "member") {
+      MemberMotion motion{Property(*mat, block, "_AnimLen", 1), Property(*mat, block, "_Motion", 1),
+                          Property(*mat, block, "_Amplitude", 1), b.min().y};
+      item.instance.model = model * motion.At(item.instance.params.x);
+    }
 
     bool transparent = mat->IsTransparent() || item.instance.color.a < 0.999f;
     (transparent ? transparent_ : opaque_).push_back(item);

@@ -4,7 +4,8 @@
 // renderers on layers in its culling mask that fall inside its view,
 // grouped into batches that share mesh, material and texture. Each batch
 // is drawn with one instanced call; instances carry their world matrix and
-// the per-renderer values "_Color", "_Progress" and "_Gloss".
+// the per-renderer values "_Color", "_Progress" and "_Gloss". Members (the
+// "member" shader) get their body motion folded into the matrix.
 
 #include <cstdint>
 #include <unordered_map>

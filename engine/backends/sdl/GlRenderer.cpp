@@ -41,19 +41,12 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
 // The shader kind a material's shader name selects (see docs/rendering.md).
 int ShaderKind(const std::string& shader) {
   if (shader == "unlit" || shader == "sprite") return 1;
-  if (shader == "member") return 2;
+  if (shader == "member") return 0;  // lit; the motion is in the instance matrix
   if (shader != "standard" && shader != "transparent") {
     static std::set<std::string> warned;
     if (warned.insert(shader).second) Debug::LogWarning("unknown shader \"" + shader + "\": drawn as standard");
   }
   return 0;
-}
-
-float Property(const DrawBatch& b, const char* name, float fallback) {
-  if (b.overrides)
-    if (const float* f = b.overrides->FindFloat(name)) return *f;
-  if (b.material->HasProperty(name)) return b.material->GetFloat(name);
-  return fallback;
 }
 
 void FlipRows(std::vector<std::uint8_t>& rgba, int w, int h) {
@@ -124,8 +117,7 @@ bool GlRenderer::Init(std::string* error) {
   sky_ = BuildGlProgram(gl::kSkyVertex, gl::kSkyFragment, error);
   if (!sky_) return false;
   auto loc = [this](const char* n) { return glGetUniformLocation(world_, n); };
-  wu_ = {loc("uViewProj"), loc("uKind"),     loc("uAnimLen"),    loc("uMotion"),     loc("uAmplitude"),
-         loc("uPivotY"),   loc("uTexST"),    loc("uTex"),        loc("uHasTex"),     loc("uLightDir"),
+  wu_ = {loc("uViewProj"), loc("uKind"),     loc("uTexST"),    loc("uTex"),        loc("uHasTex"),     loc("uLightDir"),
          loc("uLightColor"), loc("uAmbient"), loc("uCameraPos"), loc("uFogMode"),    loc("uFogParams"),
          loc("uFogColor"), loc("uDepthFog"), loc("uDepthFogColor")};
   skyInvViewProj_ = glGetUniformLocation(sky_, "uInvViewProj");
@@ -394,10 +386,6 @@ void GlRenderer::DrawBatch(const engine::DrawBatch& b) {
   GpuMesh* g = MeshFor(*b.mesh);
   const Material& m = *b.material;
   glUniform1i(wu_.kind, ShaderKind(m.shader));
-  glUniform1f(wu_.animLen, Property(b, "_AnimLen", 1.0f));
-  glUniform1f(wu_.motion, Property(b, "_Motion", 1.0f));
-  glUniform1f(wu_.amplitude, Property(b, "_Amplitude", 1.0f));
-  glUniform1f(wu_.pivotY, b.mesh->bounds().min().y);
   glUniform4f(wu_.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
   glUniform1i(wu_.hasTex, b.texture ? 1 : 0);
   glBindTexture(GL_TEXTURE_2D, b.texture ? TextureFor(b.texture) : white_);

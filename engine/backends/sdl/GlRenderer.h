@@ -59,7 +59,7 @@ class GlRenderer {
     long lastUsed = 0;
   };
   struct WorldUniforms {
-    int viewProj, kind, animLen, motion, amplitude, pivotY, texST, tex, hasTex, lightDir, lightColor, ambient,
+    int viewProj, kind, texST, tex, hasTex, lightDir, lightColor, ambient,
         cameraPos, fogMode, fogParams, fogColor, depthFog, depthFogColor;
   };
 

@@ -3,9 +3,9 @@
 
 namespace engine::gl {
 
-// The world: lit, unlit and animated members in one program (uKind), one
-// instanced draw per batch. Instances carry their model matrix, colour and
-// (x: "_Progress", y: "_Gloss"). Light and fog are worked out per vertex
+// The world: lit and unlit surfaces in one program (uKind), one instanced
+// draw per batch. Instances carry their model matrix (members' body motion
+// included, see MemberMotion.h), colour and (x: "_Progress", y: "_Gloss"). Light and fog are worked out per vertex
 // (exact for flat faces under a directional light, and what keeps the
 // software renderer fast); only glossy surfaces add a highlight per pixel.
 inline constexpr const char* kWorldVertex = R"(#version 330 core
@@ -20,11 +20,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 
 uniform mat4 uViewProj;
-uniform int uKind;          // 0 lit, 1 unlit, 2 animated member
-uniform float uAnimLen;     // "_AnimLen": seconds of one animation cycle
-uniform float uMotion;      // "_Motion": 0 idle, 1 run, 2 balance, 3 dance
-uniform float uAmplitude;   // "_Amplitude": 1 = normal
-uniform float uPivotY;      // the mesh's feet (lowest y)
+uniform int uKind;          // 0 lit, 1 unlit
 uniform vec4 uTexST;        // texture scale (xy) and offset (zw)
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
@@ -42,44 +38,6 @@ out vec3 vLight;            // what multiplies the surface colour
 out vec2 vFog;              // distance fog, depth fog (0..1)
 out float vGloss;
 
-vec3 rotX(vec3 v, float a) { float c = cos(a), s = sin(a); return vec3(v.x, c * v.y - s * v.z, s * v.y + c * v.z); }
-vec3 rotY(vec3 v, float a) { float c = cos(a), s = sin(a); return vec3(c * v.x + s * v.z, v.y, -s * v.x + c * v.z); }
-vec3 rotZ(vec3 v, float a) { float c = cos(a), s = sin(a); return vec3(c * v.x - s * v.y, s * v.x + c * v.y, v.z); }
-
-// Body motion from the normalised play time: whole numbers of steps per
-// cycle, so the loop joins up when "_Progress" wraps from 1 to 0.
-void animate(inout vec3 p, inout vec3 n, float progress) {
-  int motion = int(uMotion + 0.5);
-  float stepTime = motion == 1 ? 0.4 : motion == 2 ? 1.2 : motion == 3 ? 0.8 : 1.6;
-  float steps = max(1.0, floor(max(uAnimLen, 0.0) / stepTime + 0.5));
-  float ph = progress * steps * 6.2831853;
-  float a = uAmplitude;
-  vec3 q = p - vec3(0.0, uPivotY, 0.0);
-  float squash = 1.0;
-  float lift = 0.0;
-  if (motion == 1) {            // run: two bobs a step, lean forward, swing side to side
-    squash = 1.0 + 0.07 * a * cos(2.0 * ph);
-    lift = abs(sin(ph)) * 0.22 * a;
-    q.y *= squash; q.xz /= sqrt(squash);
-    q = rotZ(q, sin(ph) * 0.12 * a); n = rotZ(n, sin(ph) * 0.12 * a);
-    q = rotX(q, 0.16 * a); n = rotX(n, 0.16 * a);
-  } else if (motion == 2) {     // balance: wide slow sway about the feet, arms out
-    q.x *= 1.0 + 0.05 * a;
-    q = rotZ(q, sin(ph) * 0.32 * a); n = rotZ(n, sin(ph) * 0.32 * a);
-    lift = (0.5 + 0.5 * cos(2.0 * ph)) * 0.05 * a;
-  } else if (motion == 3) {     // dance: hop, twist, squash on landing
-    float hop = max(0.0, sin(ph));
-    lift = hop * hop * 0.45 * a;
-    squash = 1.0 + 0.12 * a * (hop - 0.4);
-    q.y *= squash; q.xz /= sqrt(max(squash, 0.2));
-    q = rotY(q, sin(ph * 0.5) * 0.7 * a); n = rotY(n, sin(ph * 0.5) * 0.7 * a);
-  } else {                      // idle: breathing
-    squash = 1.0 + 0.035 * a * sin(ph);
-    q.y *= squash; q.xz /= sqrt(squash);
-  }
-  p = q + vec3(0.0, uPivotY + lift, 0.0);
-}
-
 float Ramp(float d, float start, float end) {
   float range = end - start;
   return range > 0.0 ? clamp((d - start) / range, 0.0, 1.0) : (d >= end ? 1.0 : 0.0);
@@ -87,12 +45,9 @@ float Ramp(float d, float start, float end) {
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec3 p = aPos;
-  vec3 n = aNormal;
-  if (uKind == 2) animate(p, n, iParams.x);
-  vec4 world = model * vec4(p, 1.0);
+  vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(mat3(model) * n);
+  vNormal = normalize(mat3(model) * aNormal);
   vUv = aUv * uTexST.xy + uTexST.zw;
   vColor = iColor;
   vGloss = iParams.y;
