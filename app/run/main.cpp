@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     if (w->Init(&error)) {
       window = w.get();
       platform = std::move(w);
+      if (!options.inputFile.empty()) engine::Debug::LogWarning("--input scripts drive headless runs; the window ignores it");
     } else {
       engine::Debug::LogWarning("the window could not be opened (" + error + "): running headless");
       options.headless = true;
