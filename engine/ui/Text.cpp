@@ -167,18 +167,26 @@ TextLayout Text::Compute(int size, float width, float height) const {
 const TextLayout& Text::layout() const {
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect{};
-  // Everything the lines depend on; the layout is rebuilt only when it changes.
-  std::string key;
-  key.reserve(text_.size() + 96);
-  key += std::to_string(reinterpret_cast<std::uintptr_t>(font.get()));
-  for (float v : {r.x, r.y, r.width, r.height, lineSpacing}) key += ',' + std::to_string(v);
-  for (int v : {fontSize, static_cast<int>(alignment), static_cast<int>(horizontalOverflow),
-                static_cast<int>(verticalOverflow), resizeTextForBestFit ? 1 : 0, resizeTextMinSize, resizeTextMaxSize})
-    key += ',' + std::to_string(v);
-  key += '|';
-  key += text_;
-  if (key == cacheKey_) return cache_;
-  cacheKey_ = std::move(key);
+  const bool same = cacheValid_ && cacheKey_.font == font && cacheKey_.rect == r &&
+                    cacheKey_.lineSpacing == lineSpacing && cacheKey_.fontSize == fontSize &&
+                    cacheKey_.alignment == static_cast<int>(alignment) &&
+                    cacheKey_.horizontalOverflow == static_cast<int>(horizontalOverflow) &&
+                    cacheKey_.verticalOverflow == static_cast<int>(verticalOverflow) &&
+                    cacheKey_.bestFit == resizeTextForBestFit && cacheKey_.minSize == resizeTextMinSize &&
+                    cacheKey_.maxSize == resizeTextMaxSize && cacheKey_.text == text_;
+  if (same) return cache_;
+  cacheKey_ = LayoutKey{text_,
+                        font,
+                        r,
+                        lineSpacing,
+                        fontSize,
+                        static_cast<int>(alignment),
+                        static_cast<int>(horizontalOverflow),
+                        static_cast<int>(verticalOverflow),
+                        resizeTextForBestFit,
+                        resizeTextMinSize,
+                        resizeTextMaxSize};
+  cacheValid_ = true;
 
   if (!font) {
     cache_ = TextLayout{};

@@ -84,10 +84,21 @@ class Text : public Graphic {
   float preferredHeight() const override;
 
  private:
+  // Everything the lines depend on; the layout is rebuilt only when it changes.
+  struct LayoutKey {
+    std::string text;
+    std::shared_ptr<Font> font;  // held, so a new font never reuses its address
+    Rect rect;
+    float lineSpacing = 0;
+    int fontSize = 0, alignment = 0, horizontalOverflow = 0, verticalOverflow = 0;
+    bool bestFit = false;
+    int minSize = 0, maxSize = 0;
+  };
   TextLayout Compute(int size, float width, float height) const;
   std::string text_;
   mutable TextLayout cache_;
-  mutable std::string cacheKey_;
+  mutable LayoutKey cacheKey_;
+  mutable bool cacheValid_ = false;
 };
 
 }  // namespace engine

@@ -128,14 +128,13 @@ struct Builder {
         clipped = true;
       }
     }
-    std::vector<Graphic*> graphics;
-    go->GetComponents(graphics);
-    for (Graphic* g : graphics)
-      if (g->isActiveAndEnabled()) Emit(g, layer, clipped, clip);
-    // Copy: nothing here should change the hierarchy, but stay safe if it does.
-    std::vector<Transform*> children = go->transform()->children();
-    for (Transform* c : children)
-      if (c->alive()) Visit(c->gameObject(), layer, clipped, clip, false);
+    for (const auto& c : go->components())
+      if (c->alive())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) Emit(g, layer, clipped, clip);
+    // Building the list changes nothing in the hierarchy, so its lists are walked as they are.
+    const auto& children = go->transform()->children();
+    for (size_t i = 0; i < children.size(); ++i)
+      if (children[i]->alive()) Visit(children[i]->gameObject(), layer, clipped, clip, false);
   }
 };
 
