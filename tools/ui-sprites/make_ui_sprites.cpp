@@ -178,7 +178,7 @@ bool Splash(const std::filesystem::path& file) {
       float t = static_cast<float>(y) / h;
       p.at(x, y) = {0.33f + 0.5f * t, 0.55f + 0.25f * t, 0.95f - 0.25f * t, 1};
     }
-  Fill(p, {1.0f, 0.93f, 0.6f, 1}, Circle(270, 150, 42));
+  Fill(p, {1.0f, 0.93f, 0.6f, 1}, Circle(282, 250, 40));
   Fill(p, {0.36f, 0.72f, 0.36f, 1}, Circle(60, 760, 330));
   Fill(p, {0.28f, 0.62f, 0.32f, 1}, Circle(340, 800, 320));
   // The track: a lighter band narrowing to the horizon.
