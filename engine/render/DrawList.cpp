@@ -6,7 +6,6 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/Layers.h"
-#include "engine/render/MemberMotion.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -92,6 +91,7 @@ void DrawList::BuildCamera(const Camera& cam) {
 
   keyIndex_.clear();
   keys_.clear();
+  keyInfo_.clear();
   opaque_.clear();
   transparent_.clear();
 
@@ -126,7 +126,18 @@ void DrawList::BuildCamera(const Camera& cam) {
     if (!block.isEmpty() && NeedsOverrides(block)) key.overrides = &block;
 
     auto [it, added] = keyIndex_.try_emplace(key, static_cast<std::uint32_t>(keys_.size()));
-    if (added) keys_.push_back(key);
+    if (added) {
+      keys_.push_back(key);
+      KeyInfo info;
+      info.progress = mat->GetFloat("_Progress");
+      info.gloss = mat->GetFloat("_Gloss");
+      info.transparent = mat->IsTransparent();
+      info.member = mat->shader == "member";
+      if (info.member) info.motion = {Property(*mat, {}, "_AnimLen", 1), Property(*mat, {}, "_Motion", 1),
+                                      Property(*mat, {}, "_Amplitude", 1), b.min().y};
+      keyInfo_.push_back(info);
+    }
+    const KeyInfo& info = keyInfo_[it->second];
 
     Item item;
     item.key = it->second;
@@ -138,14 +149,18 @@ void DrawList::BuildCamera(const Camera& cam) {
     if (sprite) item.instance.color = Multiply(item.instance.color, sprite->color);
     const float* progress = block.FindFloat("_Progress");
     const float* gloss = block.FindFloat("_Gloss");
-    item.instance.params = {progress ? *progress : mat->GetFloat("_Progress"), gloss ? *gloss : mat->GetFloat("_Gloss"), 0, 0};
-    if (mat->shader == "member") {
-      MemberMotion motion{Property(*mat, block, "_AnimLen", 1), Property(*mat, block, "_Motion", 1),
-                          Property(*mat, block, "_Amplitude", 1), b.min().y};
+    item.instance.params = {progress ? *progress : info.progress, gloss ? *gloss : info.gloss, 0, 0};
+    if (info.member) {
+      MemberMotion motion = info.motion;
+      if (key.overrides) {  // a block with motion values of its own
+        motion.animLen = Property(*mat, block, "_AnimLen", motion.animLen);
+        motion.motion = Property(*mat, block, "_Motion", motion.motion);
+        motion.amplitude = Property(*mat, block, "_Amplitude", motion.amplitude);
+      }
       item.instance.model = model * motion.At(item.instance.params.x);
     }
 
-    bool transparent = mat->IsTransparent() || item.instance.color.a < 0.999f;
+    bool transparent = info.transparent || item.instance.color.a < 0.999f;
     (transparent ? transparent_ : opaque_).push_back(item);
   }
 

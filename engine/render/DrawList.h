@@ -13,6 +13,7 @@
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MemberMotion.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -79,6 +80,12 @@ class DrawList {
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
+  // What every renderer of one key shares, looked up once per frame.
+  struct KeyInfo {
+    float progress = 0, gloss = 0;
+    bool member = false, transparent = false;
+    MemberMotion motion;
+  };
   struct Item {
     std::uint32_t key;
     float depth;
@@ -94,6 +101,7 @@ class DrawList {
   // Scratch, kept between frames to avoid allocations.
   std::unordered_map<Key, std::uint32_t, KeyHash> keyIndex_;
   std::vector<Key> keys_;
+  std::vector<KeyInfo> keyInfo_;
   std::vector<Item> opaque_, transparent_;
 };
 
