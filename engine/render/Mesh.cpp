@@ -225,7 +225,7 @@ Mesh Mesh::Build(PrimitiveType type) {
     // shades vertices on one thread. Slices stay a multiple of 4 so the
     // extents are exact.
     case PrimitiveType::Sphere: BuildSphere(m, 16, 12); break;
-    case PrimitiveType::Capsule: BuildCapsule(m, 16, 5); break;
+    case PrimitiveType::Capsule: BuildCapsule(m, 12, 4); break;
     case PrimitiveType::Cylinder: BuildCylinder(m, 16); break;
     case PrimitiveType::Plane: BuildPlane(m); break;
     case PrimitiveType::Quad: BuildQuad(m); break;
