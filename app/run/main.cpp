@@ -18,6 +18,9 @@
 #ifdef TOLVAN_HAVE_BACKEND
 #include "backend/Server.h"
 #endif
+#ifdef TOLVAN_HAVE_CHAIN
+#include "chain/api/NFTConfig.h"
+#endif
 #ifdef TOLVAN_HAVE_WINDOW
 #include "engine/backends/sdl/WindowPlatform.h"
 #endif
@@ -75,6 +78,16 @@ int main(int argc, char** argv) {
   }
 #endif
   if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
+#ifdef TOLVAN_HAVE_CHAIN
+  // The chain client talks to the back end chosen here; the embedded one
+  // also gives its public key for the registration payload.
+#ifdef TOLVAN_HAVE_BACKEND
+  if (embedded) NFTConfig::SetBackendOverride(backendUrl, embedded->PublicKeyXml());
+  else
+#endif
+  if (!backendUrl.empty()) NFTConfig::SetBackendOverride(backendUrl, std::nullopt);
+  NFTConfig::SetTestFlag(options.test);
+#endif
 
   std::unique_ptr<engine::Platform> platform;
 #ifdef TOLVAN_HAVE_WINDOW
