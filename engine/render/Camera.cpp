@@ -9,9 +9,10 @@ namespace engine {
 
 TOLVAN_REGISTER_COMPONENT(Camera)
 
+// Never destroyed: cameras may go away during the program's exit.
 std::vector<Camera*>& Camera::Registry() {
-  static std::vector<Camera*> r;
-  return r;
+  static auto* r = new std::vector<Camera*>();
+  return *r;
 }
 
 void Camera::OnEnable() { Registry().push_back(this); }

@@ -47,6 +47,8 @@ class Camera : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+  // A camera never stays listed after it is gone, whatever the order of teardown.
+  ~Camera() override { Camera::OnDisable(); }
 
  private:
   static std::vector<Camera*>& Registry();

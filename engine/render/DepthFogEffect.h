@@ -27,6 +27,7 @@ class DepthFogEffect : public Behaviour {
   static DepthFogEffect* Active();
   void OnEnable() override;
   void OnDisable() override;
+  ~DepthFogEffect() override { DepthFogEffect::OnDisable(); }
 };
 
 }  // namespace engine

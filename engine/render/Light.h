@@ -22,6 +22,7 @@ class Light : public Behaviour {
   static Vector3 DefaultDirection() { return Vector3{0.3f, -1.0f, 0.6f}.normalized(); }
   void OnEnable() override;
   void OnDisable() override;
+  ~Light() override { Light::OnDisable(); }
 };
 
 }  // namespace engine

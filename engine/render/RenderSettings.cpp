@@ -27,13 +27,14 @@ MaterialPtr& Sky() {
   return sky;
 }
 
+// Never destroyed: components may go away during the program's exit.
 std::vector<DepthFogEffect*>& FogEffects() {
-  static std::vector<DepthFogEffect*> v;
-  return v;
+  static auto* v = new std::vector<DepthFogEffect*>();
+  return *v;
 }
 std::vector<Light*>& Lights() {
-  static std::vector<Light*> v;
-  return v;
+  static auto* v = new std::vector<Light*>();
+  return *v;
 }
 template <class T>
 void Erase(std::vector<T*>& v, T* p) {

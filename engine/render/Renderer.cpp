@@ -5,9 +5,10 @@
 namespace engine {
 
 namespace {
+// Never destroyed: renderers may go away during the program's exit.
 std::vector<Renderer*>& List() {
-  static std::vector<Renderer*> list;
-  return list;
+  static auto* list = new std::vector<Renderer*>();
+  return *list;
 }
 }  // namespace
 

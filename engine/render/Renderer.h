@@ -39,8 +39,11 @@ class Renderer : public Behaviour {
   // World-space bounds of the drawn mesh.
   Bounds bounds() const;
 
+  // Subclasses that override these must call them: they keep the list of
+  // renderers to draw.
   void OnEnable() override;
   void OnDisable() override;
+  ~Renderer() override { Renderer::OnDisable(); }
 
   // Enabled renderers on active objects, in the order they were enabled.
   static const std::vector<Renderer*>& All();
