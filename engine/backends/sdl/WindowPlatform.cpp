@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Screen.h"
@@ -160,9 +161,10 @@ double WindowPlatform::NextFrameDelta() {
   if (options_.framesPerSecond > 0) {
     const double target = 1.0 / options_.framesPerSecond;
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / freq;
-    if (spent < target - 0.002) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
-    while (static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / freq < target) {
-    }
+    if (spent < target - 0.002) SDL_Delay(static_cast<Uint32>((target - spent - 0.001) * 1000.0));
+    // The last millisecond or so: give the processor away rather than spin,
+    // the software renderer's threads may need it.
+    while (static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / freq < target) std::this_thread::yield();
   }
   unsigned long long now = SDL_GetPerformanceCounter();
   double dt = static_cast<double>(now - lastCounter_) / freq;
