@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -66,6 +68,26 @@ TEST(LetterboxTest, WindowPointsBecomeGameScreenPixels) {
     EXPECT_FLOAT_EQ(p.y, c.screen.y) << c.window.x << "," << c.window.y;
   }
 }
+
+#ifdef TOLVAN_RUN_PROGRAM
+// Without a display the game runs headless, and a screenshot it cannot take
+// is an error, not a silent success.
+TEST(WindowFallbackTest, AScreenshotWithoutADisplayFails) {
+  ASSERT_TRUE(std::filesystem::exists(TOLVAN_RUN_PROGRAM)) << "build tolvan-run first: " << TOLVAN_RUN_PROGRAM;
+  auto dir = tolvan::test::MakeTempDir("nodisplay");
+  auto src = tolvan::test::SourceDir();
+  std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TOLVAN_RUN_PROGRAM + "' --assets '" +
+                    (src / "assets").string() + "' --backend none --frames 2 --data-dir '" + (dir / "run").string() +
+                    "' --screenshot '" + (dir / "shot.png").string() + "' > '" + (dir / "run.log").string() + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::ifstream logFile(dir / "run.log");
+  std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << log;
+  EXPECT_NE(log.find("--screenshot needs a window"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+  std::filesystem::remove_all(dir);
+}
+#endif
 
 #ifdef TOLVAN_HAVE_WINDOW
 
