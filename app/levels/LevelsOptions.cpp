@@ -1,15 +1,48 @@
 #include "app/levels/LevelsOptions.h"
 
+#include <charconv>
+#include <cstdlib>
+
 const char* LevelsUsage() {
   return "usage: tolvan-levels <command> [options]\n"
          "commands:\n"
-         "  validate            check the tables and the level configuration against each other\n"
+         "  validate            check the tables, the level configuration and the templates against each other\n"
+         "  assemble --level N [--seed S] [--end-group G]\n"
+         "                      build level N headless and print its track as JSON\n"
+         "  simulate --level N [--seed S] (--autoplay | --input FILE) [--end-group G]\n"
+         "                      build level N, play it to its result and print the result as JSON\n"
+         "  simulate --all --autoplay [--seed S] [--expect-win-rate R]\n"
+         "                      play every level of the normal sequence, one JSON line each, then the totals;\n"
+         "                      with --expect-win-rate exit 1 when fewer than R (0..1) of them are won\n"
          "options:\n"
          "  --assets DIR        asset folder (repeatable; later ones override earlier ones)\n"
          "  --data-dir DIR      folder for settings and logs\n"
-         "  --check-templates   validate: also check that every named template exists\n"
+         "  --seed S            random seed of the level's choices (default 1)\n"
+         "  --end-group G       the save record's end group before the level is built\n"
+         "  --autoplay          a player that steers through the pointer only\n"
+         "  --input FILE        pointer script (lines \"frame F down|move|up X Y\" or \"time T ...\",\n"
+         "                      counted from the start of the run)\n"
+         "  --check-templates   accepted for old scripts; validate always checks the templates\n"
          "  --help              this text\n";
 }
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  auto r = std::from_chars(first, last, out);
+  return r.ec == std::errc() && r.ptr == last && first != last;
+}
+
+bool ParseRate(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && out >= 0 && out <= 1;
+}
+
+}  // namespace
 
 bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -22,6 +55,17 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
       out = argv[++i];
       return true;
     };
+    auto number = [&](auto& out) {
+      std::string v;
+      if (!value(v)) return false;
+      std::remove_reference_t<decltype(*out)> n{};
+      if (!ParseNumber(v, n)) {
+        error = a + " needs a whole number, not \"" + v + "\"";
+        return false;
+      }
+      out = n;
+      return true;
+    };
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
@@ -32,6 +76,26 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
       if (!value(o.dataDir)) return false;
     } else if (a == "--check-templates") {
       o.checkTemplates = true;
+    } else if (a == "--level") {
+      if (!number(o.level)) return false;
+    } else if (a == "--seed") {
+      if (!number(o.seed)) return false;
+    } else if (a == "--end-group") {
+      if (!number(o.endGroup)) return false;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--input") {
+      if (!value(o.inputFile)) return false;
+    } else if (a == "--all") {
+      o.all = true;
+    } else if (a == "--expect-win-rate") {
+      double rate = 0;
+      if (!value(v)) return false;
+      if (!ParseRate(v, rate)) {
+        error = "--expect-win-rate needs a number from 0 to 1, not \"" + v + "\"";
+        return false;
+      }
+      o.expectWinRate = rate;
     } else if (!a.empty() && a[0] == '-') {
       error = "unknown option " + a;
       return false;
@@ -47,9 +111,33 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
     error = "no command given";
     return false;
   }
-  if (o.command != "validate") {
-    error = "unknown command " + o.command;
-    return false;
+  if (o.command == "validate") return true;
+  if (o.command == "assemble") {
+    if (!o.level) {
+      error = "assemble needs --level N";
+      return false;
+    }
+    return true;
   }
-  return true;
+  if (o.command == "simulate") {
+    if (o.all == o.level.has_value()) {
+      error = "simulate needs either --level N or --all";
+      return false;
+    }
+    if (o.autoplay == !o.inputFile.empty()) {
+      error = "simulate needs either --autoplay or --input FILE";
+      return false;
+    }
+    if (o.all && !o.autoplay) {
+      error = "simulate --all plays with --autoplay";
+      return false;
+    }
+    if (o.expectWinRate && !o.all) {
+      error = "--expect-win-rate goes with simulate --all";
+      return false;
+    }
+    return true;
+  }
+  error = "unknown command " + o.command;
+  return false;
 }

@@ -6,14 +6,24 @@
 #include <vector>
 
 struct LevelsOptions {
-  std::string command;                // "validate"
+  std::string command;                // "validate", "assemble" or "simulate"
   std::vector<std::string> assetDirs; // later ones override earlier ones
   std::string dataDir;
-  bool checkTemplates = false;
+  bool checkTemplates = false;        // kept for old scripts: templates are always checked
   bool help = false;
+  // assemble and simulate
+  std::optional<int> level;
+  std::optional<unsigned long long> seed;
+  std::optional<int> endGroup;
+  // simulate
+  bool autoplay = false;
+  std::string inputFile;
+  bool all = false;
+  std::optional<double> expectWinRate;
 };
 
 // Parses argv. False with a message for a missing or unknown command, an
-// unknown option, or an option without its value.
+// unknown option, an option without its value, a value that is not a
+// number, or options that do not go together.
 bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& out, std::string& error);
 const char* LevelsUsage();

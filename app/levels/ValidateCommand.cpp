@@ -6,6 +6,7 @@
 #include "core/TableDataMgr.h"
 #include "game/LevelConfig/LevelDataValidator.h"
 #include "game/LevelConfig/LevelGroupConfig.h"
+#include "game/LevelTools/TemplateCheck.h"
 
 int RunValidate(const LevelsOptions& options, std::FILE* out) {
   std::vector<std::string> problems;
@@ -22,9 +23,13 @@ int RunValidate(const LevelsOptions& options, std::FILE* out) {
   if (tables->IsReady() && haveConfig) {
     LevelTableSet set = LevelTableSet::From(*tables);
     LevelDataValidatorOptions vo;
-    vo.checkTemplates = options.checkTemplates;
+    // The templates exist for all the data names: they are checked always.
+    (void)options.checkTemplates;
+    vo.checkTemplates = true;
     auto found = LevelDataValidator(set, config, vo).Run();
     problems.insert(problems.end(), found.begin(), found.end());
+    auto structure = TemplateCheck::Run(config);
+    problems.insert(problems.end(), structure.begin(), structure.end());
   }
 
   for (const auto& p : problems) std::fprintf(out, "%s\n", p.c_str());

@@ -1,9 +1,12 @@
-// tolvan-levels: tools for the game's level data.
+// tolvan-levels: tools for the game's level data: validate it, build a
+// level and print its track, play a level headless to its result.
 
 #include <cstdio>
 #include <string>
 
+#include "app/levels/AssembleCommand.h"
 #include "app/levels/LevelsOptions.h"
+#include "app/levels/SimulateCommand.h"
 #include "app/levels/ValidateCommand.h"
 #include "engine/app/Application.h"
 
@@ -33,7 +36,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tolvan-levels: %s\n", error.c_str());
     return 1;
   }
-  int rc = RunValidate(options, stdout);
+  int rc = 0;
+  if (options.command == "assemble") rc = RunAssemble(options, stdout, stderr);
+  else if (options.command == "simulate") rc = RunSimulate(options, stdout, stderr);
+  else rc = RunValidate(options, stdout);
   engine::Application::Shutdown();
   return rc;
 }

@@ -28,43 +28,39 @@ constexpr float kRowSpan = 1.0f;
 // A part this far behind the squad has been passed.
 constexpr float kPassed = 0.3f;
 
-enum class Kind { Gate, Box, Jump, Recruit, Diamond };
-
-struct Seen {
-  Kind kind;
-  PartBase* part;
-  float x, z;
-};
-
 int Clamp(int life) { return std::clamp(life, 0, PlayerDefine::MaxLife); }
-
-// What a person sees ahead on the track: the parts that matter for steering.
-std::vector<Seen> Look(const GameLevelMgr& mgr, float z) {
-  std::vector<Seen> seen;
-  for (const auto& ref : mgr.allParts()) {
-    PartBase* part = ref.get();
-    if (!part || !part->gameObject()->activeInHierarchy()) continue;
-    Vector3 p = part->transform()->position();
-    if (p.z < z + kPassed) continue;
-    Kind kind;
-    if (dynamic_cast<PartAdditionProp*>(part)) kind = Kind::Gate;
-    else if (dynamic_cast<PartBox*>(part)) kind = Kind::Box;
-    else if (dynamic_cast<PartJump*>(part)) kind = Kind::Jump;
-    else if (dynamic_cast<PartNPC*>(part)) kind = Kind::Recruit;
-    else if (dynamic_cast<PartGold*>(part)) kind = Kind::Diamond;
-    else continue;
-    seen.push_back({kind, part, p.x, p.z});
-  }
-  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.z < b.z; });
-  return seen;
-}
 
 }  // namespace
 
+const std::vector<AutoPilot::Seen>& AutoPilot::Look(const GameLevelMgr& mgr) {
+  if (m_seenLevel && m_seenLevel.get() == mgr.LevelRoot()) return m_seen;
+  m_seenLevel = mgr.LevelRoot();
+  m_seen.clear();
+  for (const auto& ref : mgr.allParts()) {
+    PartBase* part = ref.get();
+    if (!part) continue;
+    Seen::Kind kind;
+    if (dynamic_cast<PartAdditionProp*>(part)) kind = Seen::Kind::Gate;
+    else if (dynamic_cast<PartBox*>(part)) kind = Seen::Kind::Box;
+    else if (dynamic_cast<PartJump*>(part)) kind = Seen::Kind::Jump;
+    else if (dynamic_cast<PartNPC*>(part)) kind = Seen::Kind::Recruit;
+    else if (dynamic_cast<PartGold*>(part)) kind = Seen::Kind::Diamond;
+    else continue;
+    Vector3 p = part->transform()->position();
+    m_seen.push_back({kind, part, p.x, p.z});
+  }
+  std::sort(m_seen.begin(), m_seen.end(), [](const Seen& a, const Seen& b) { return a.z < b.z; });
+  return m_seen;
+}
+
 std::optional<float> AutoPilot::ChooseTarget(const GameLevelMgr& mgr, float z, float x, int life) {
-  std::vector<Seen> seen = Look(mgr, z);
-  if (seen.empty()) return std::nullopt;
-  const float rowZ = seen.front().z;
+  const std::vector<Seen>& seen = Look(mgr);
+  // The first part ahead that is still there starts the row.
+  auto first = std::find_if(seen.begin(), seen.end(), [z](const Seen& s) {
+    return s.z >= z + kPassed && s.part && s.part->gameObject()->activeInHierarchy();
+  });
+  if (first == seen.end()) return std::nullopt;
+  const float rowZ = first->z;
   float bestX = x;
   int bestLife = std::numeric_limits<int>::min();
   float bestDistance = std::numeric_limits<float>::max();
@@ -77,27 +73,30 @@ std::optional<float> AutoPilot::ChooseTarget(const GameLevelMgr& mgr, float z, f
       bestDistance = distance;
     }
   };
-  for (const Seen& s : seen) {
+  for (auto it = first; it != seen.end(); ++it) {
+    const Seen& s = *it;
     if (s.z > rowZ + kRowSpan) break;
+    PartBase* part = s.part.get();
+    if (!part || !part->gameObject()->activeInHierarchy()) continue;
     switch (s.kind) {
-      case Kind::Gate: {
-        auto* gate = static_cast<PartAdditionProp*>(s.part);
+      case Seen::Kind::Gate: {
+        auto* gate = static_cast<PartAdditionProp*>(part);
         offer(s.x, Clamp(life + PartAdditionProp::Change(gate->AddType, gate->Value, life)));
         break;
       }
-      case Kind::Box: {
-        auto* box = static_cast<PartBox*>(s.part);
+      case Seen::Kind::Box: {
+        auto* box = static_cast<PartBox*>(part);
         const int counts[3] = {box->Site1, box->Site2, box->Site3};
         for (int lane = 0; lane < 3; ++lane) offer(s.x + kLaneX[lane], Clamp(life - std::max(0, counts[lane])));
         break;
       }
-      case Kind::Jump:
-        offer(s.x, Clamp(life + static_cast<PartJump*>(s.part)->Value));
+      case Seen::Kind::Jump:
+        offer(s.x, Clamp(life + static_cast<PartJump*>(part)->Value));
         break;
-      case Kind::Recruit:
+      case Seen::Kind::Recruit:
         offer(s.x, Clamp(life + 1));
         break;
-      case Kind::Diamond:
+      case Seen::Kind::Diamond:
         // Diamonds do not change the squad; they are worth a short detour.
         offer(s.x, life);
         break;

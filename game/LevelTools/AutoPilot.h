@@ -6,12 +6,15 @@
 // lottery machine once its hint shows.
 
 #include <optional>
+#include <vector>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/math/Vector.h"
+#include "engine/object/GameObject.h"
 
 class Player;
 class GameLevelMgr;
+class PartBase;
 
 class AutoPilot {
  public:
@@ -30,9 +33,20 @@ class AutoPilot {
 
   // The x the next row ahead of a squad at z with `life` members asks for
   // (none: no row ahead). Exposed for tests.
-  static std::optional<float> ChooseTarget(const GameLevelMgr& mgr, float z, float x, int life);
+  std::optional<float> ChooseTarget(const GameLevelMgr& mgr, float z, float x, int life);
+
+  // A part that matters for steering, as the pilot sees it.
+  struct Seen {
+    enum class Kind { Gate, Box, Jump, Recruit, Diamond } kind;
+    engine::Ref<PartBase> part;
+    float x, z;
+  };
 
  private:
+  // The steering parts of the loaded level by their place along the track
+  // (looked at again when another level is loaded).
+  const std::vector<Seen>& Look(const GameLevelMgr& mgr);
+
   void Press(engine::Vector2 at);
   void Move(engine::Vector2 to);
   void Release();
@@ -43,4 +57,6 @@ class AutoPilot {
   bool m_releaseQueued = false;
   engine::Vector2 m_finger{};
   std::optional<float> m_target;
+  engine::Ref<engine::GameObject> m_seenLevel;
+  std::vector<Seen> m_seen;
 };

@@ -1,5 +1,7 @@
 #include "game/Parts/PartBase.h"
 
+#include <vector>
+
 #include "core/AssetPathUtil.h"
 #include "core/Pool.h"
 #include "engine/object/ComponentRegistry.h"
@@ -53,4 +55,12 @@ GameObject* PartBase::SpawnEffect(std::string_view name, Transform* parent, Vect
   fx->transform()->SetPosition(position);
   fx->transform()->SetLocalScale(Vector3::one());
   return fx;
+}
+
+void PartBase::DropInactiveChildren(GameObject* parent) {
+  if (!parent) return;
+  std::vector<GameObject*> unused;
+  for (Transform* child : parent->transform()->children())
+    if (!child->gameObject()->activeSelf()) unused.push_back(child->gameObject());
+  for (GameObject* go : unused) engine::Destroy(go);
 }

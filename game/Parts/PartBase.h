@@ -49,6 +49,10 @@ class PartBase : public engine::Behaviour {
   // The first object named `name` below root, depth first (inactive ones
   // included); templates keep the names they look up unique.
   static engine::GameObject* FindDeep(const engine::Transform* root, std::string_view name);
+  // Removes the inactive direct children of parent: the alternatives a
+  // part no longer needs once it has chosen what it shows (every object
+  // costs a little each frame).
+  static void DropInactiveChildren(engine::GameObject* parent);
   // A pooled effect from "Effect/", active, at a world position with scale 1,
   // under parent (keeping its world placement). Null when it is missing.
   static engine::GameObject* SpawnEffect(std::string_view name, engine::Transform* parent, engine::Vector3 position);

@@ -189,6 +189,12 @@ void PartEndStep::SetNumberShow(GameObject* copy, int a, int b) {
     if (Transform* d = digits->Find(std::to_string(b))) d->gameObject()->SetActive(true);
 }
 
+// A label never changes once made: its unused digits go.
+static void DropUnusedDigits(GameObject* label) {
+  for (const char* name : {"num_1", "num_2"})
+    if (Transform* digits = label->transform()->Find(name)) PartBase::DropInactiveChildren(digits->gameObject());
+}
+
 void PartEndStep::Init() {
   SetLayer(layerEnum);
   Transform* root = transform();
@@ -209,6 +215,7 @@ void PartEndStep::Init() {
         GameObject* label = Instantiate(number, other);
         label->transform()->SetLocalPosition(p);
         SetNumberShow(label, a, b);
+        DropUnusedDigits(label);
       }
       if (GameObject* step = steps[i % 4]) {
         GameObject* copy = Instantiate(step, other);

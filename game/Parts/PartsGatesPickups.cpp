@@ -89,6 +89,11 @@ void PartAdditionProp::Init() {
     if (GameObject* red = FindDeep(root, "bg_hong")) red->SetActive(false);
   if (hurts)
     if (GameObject* green = FindDeep(root, "bg_lv")) green->SetActive(false);
+
+  // A gate never changes its face: the glyphs it does not show go.
+  DropInactiveChildren(m_sign.get());
+  DropInactiveChildren(m_number_1.get());
+  DropInactiveChildren(m_number_2.get());
 }
 
 int PartAdditionProp::Change(TeamCountChangeEnum type, int value, int life) {

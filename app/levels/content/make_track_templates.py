@@ -338,9 +338,8 @@ def road_piece(name, tiles):
                                       (1.15, 0.02, 1.45)))
     else:
         for lane_x in (-0.58, 0.58):
-            for k in range(3):
-                children.append(shape("Dash", "cube", "#FFFFFF", (lane_x, 0.005, 2.5 + 5 * k), (0.08, 0.02, 2.0),
-                                      shader="unlit"))
+            children.append(shape("Line", "cube", "#FFFFFF", (lane_x, 0.005, ROAD_LENGTH / 2), (0.08, 0.02, ROAD_LENGTH - 1),
+                                  shader="unlit"))
     template(name, node(name, components=[
         part("PartRoad", name, 3),
         box_collider((0, -GROUND_DEPTH / 2, ROAD_LENGTH / 2), (ROAD_WIDTH, GROUND_DEPTH, ROAD_LENGTH), trigger=False),
@@ -653,7 +652,7 @@ SCENERY = {
     "night": ("#2B3A67", [("lamp", "#FFE066", "#1B1B2F"), ("pine", "#1C2E4A", "#14213D"), ("rock", "#3C4F76", None)]),
     "arena": ("#C0504D", [("flag", "#FFD166", "#FFFFFF"), ("stand", "#8D99AE", "#EF233C"), ("flag", "#06D6A0", "#FFFFFF")]),
 }
-SCENERY_START, SCENERY_END, SCENERY_STEP = -30, 780, 30
+SCENERY_START, SCENERY_END, SCENERY_STEP = -30, 780, 45
 
 
 def prop(kind, a, b, name, pos):
