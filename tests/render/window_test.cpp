@@ -13,6 +13,7 @@
 #include <set>
 
 #include "engine/backends/sdl/Letterbox.h"
+#include "engine/log/Debug.h"
 #include "engine/object/SceneManager.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/XvfbServer.h"
@@ -203,6 +204,7 @@ TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
   o.audio = false;
   auto window = CreateWindowPlatform(o);
   std::string error;
+  LogCapture log;
   ASSERT_TRUE(window->Init(&error)) << error;
   EXPECT_EQ(Screen::width(), 540);
   EXPECT_EQ(Screen::height(), 960);
@@ -251,6 +253,8 @@ TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
   if (const char* keep = std::getenv("TOLVAN_SCREENSHOT_DIR")) {
     EXPECT_TRUE(window->SaveScreenshot((std::filesystem::path(keep) / "window_test.png").string(), &error)) << error;
   }
+  EXPECT_FALSE(log.Contains("OpenGL error")) << "the driver accepted everything";
+  EXPECT_FALSE(log.Contains("could not be decoded"));
   // Six renderers with six looks: one draw each, plus the sky; and one for
   // each of the three widgets (each has its own picture) and the label.
   EXPECT_EQ(window->stats().batches, 6);

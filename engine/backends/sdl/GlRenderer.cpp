@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <set>
 
 #include "engine/backends/sdl/GlShaders.h"
@@ -280,6 +281,22 @@ void GlRenderer::RenderFrame(const DrawList& list, const Letterbox& box, int dw,
 
   for (const CameraView& view : list.views()) DrawView(list, view);
   if (frame_ % 120 == 0) ForgetUnused();
+  if (frame_ % 60 == 1) ReportErrors();
+}
+
+bool GlRenderer::ReportErrors() {
+  GLenum err = glGetError();
+  if (err == GL_NO_ERROR) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  // A driver that refuses something says so once, instead of drawing wrong in silence.
+  if (!errorReported_) {
+    errorReported_ = true;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(err));
+    Debug::LogError(std::string("OpenGL error ") + code + " while drawing");
+  }
+  return true;
 }
 
 void GlRenderer::DrawSky(const CameraView& view) {
@@ -402,11 +419,12 @@ void GlRenderer::DrawBatch(const engine::DrawBatch& b) {
   CountDrawCall();
 }
 
-std::vector<std::uint8_t> GlRenderer::ReadPixels(int w, int h) const {
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int w, int h) {
   std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   FlipRows(rgba, w, h);
+  ReportErrors();
   return rgba;
 }
 

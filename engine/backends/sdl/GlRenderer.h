@@ -37,9 +37,11 @@ class GlRenderer {
   // framebuffer: black bars outside the letterboxed game area.
   void RenderFrame(const DrawList& list, const Letterbox& box, int drawableWidth, int drawableHeight);
   // The framebuffer's pixels as RGBA, rows from the top.
-  std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+  std::vector<std::uint8_t> ReadPixels(int width, int height);
 
   const RenderFrameStats& stats() const { return stats_; }
+  // True when OpenGL reported an error since the last check (logged once a run).
+  bool ReportErrors();
 
   // GPU texture for a texture model (uploaded on first use); 0 when it
   // cannot be decoded (a white texture is used instead).
@@ -81,6 +83,7 @@ class GlRenderer {
   long frame_ = 0;
   RenderFrameStats stats_;
   bool ready_ = false;
+  bool errorReported_ = false;
 };
 
 // Compiles and links a program; 0 with the log in `error` on failure.
