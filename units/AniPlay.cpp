@@ -24,8 +24,14 @@ MeshRenderer* AniPlay::RendererOf(std::string_view aniName) const {
 }
 
 void AniPlay::Play(std::string_view aniName, bool isLoop) {
+  bool wasHidden = m_Hide;
   m_Hide = false;
-  if (aniName == m_curAniName) return;
+  if (aniName == m_curAniName) {
+    // The running cycle goes on; a hidden one is shown again.
+    if (wasHidden)
+      if (MeshRenderer* renderer = _meshRenderer.get()) renderer->gameObject()->SetActive(true);
+    return;
+  }
   m_curAniName.assign(aniName);
   MeshRenderer* chosen = nullptr;
   bool found = false;

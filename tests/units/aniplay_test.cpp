@@ -116,14 +116,21 @@ TEST_F(AniPlayTest, AOneShotAnimationStopsAfterOneCycleAndHidingHidesIt) {
   a.Play(AniDefine::Dead, false);
   for (int i = 0; i < 100 && !a.playedOnce(); ++i) a.Update(0.05f);
   ASSERT_TRUE(a.playedOnce());
-  float t = a.playTime();
+  float once = a.playTime();
   a.Update(0.05f);
-  EXPECT_EQ(a.playTime(), t);
+  EXPECT_EQ(a.playTime(), once);
   a.Hide();
   EXPECT_TRUE(a.hidden());
   EXPECT_FALSE(a.RendererOf(AniDefine::Dead)->gameObject()->activeSelf());
   a.Play(AniDefine::Run, true);
   EXPECT_FALSE(a.hidden());
+  // Hidden and asked for the same animation again: it shows again, its cycle going on.
+  a.Update(0.1f);
+  float t = a.playTime();
+  a.Hide();
+  a.Play(AniDefine::Run, true);
+  EXPECT_TRUE(a.RendererOf(AniDefine::Run)->gameObject()->activeSelf());
+  EXPECT_EQ(a.playTime(), t);
 }
 
 TEST_F(AniPlayTest, ColoursGoToThePropertyBlockWithTheNextUpdate) {
