@@ -110,6 +110,19 @@ TEST_F(CameraFlowTest, TheLiftEndsAfterHalfASecondDriftingUp) {
   EXPECT_NEAR(Vector3::Dot(drift.normalized(), Vector3{0, 60, 90}.normalized()), 1.0f, 1e-4f);
 }
 
+TEST_F(CameraFlowTest, WithoutAnOverlayCameraTheLiftStillEndsInTheDrift) {
+  DestroyImmediate(otherCamera->gameObject());
+  GameObject* bare = GameObject::Create("Bare Camera");
+  bare->transform()->SetPosition(kCameraStart);
+  auto* follower = bare->AddComponent<CameraFlow>();
+  EXPECT_EQ(follower->OtherCamera(), nullptr);
+  follower->ResetOtherCameraField();  // nothing to copy to
+  follower->SetFlowTarget(player);
+  follower->SetFlowState(FlowState::Rotate_2);
+  RunSeconds(0.55);
+  EXPECT_EQ(follower->flowState(), FlowState::Up);
+}
+
 TEST_F(CameraFlowTest, WithoutATargetTheCameraStaysPutInEveryMode) {
   const FlowState modes[] = {FlowState::Flow, FlowState::Rotate_1, FlowState::Rotate_2, FlowState::EndFlow,
                              FlowState::Up};
