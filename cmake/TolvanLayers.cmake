@@ -71,6 +71,9 @@ function(tolvan_tests name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TOLVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Test files all include the test framework and the engine's object model.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+    "${CMAKE_SOURCE_DIR}/engine/object/GameObject.h" "${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
