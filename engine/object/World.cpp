@@ -325,9 +325,9 @@ void World::Clear() {
   std::vector<Transform*> all = roots_;
   all.insert(all.end(), templateRoots_.begin(), templateRoots_.end());
   for (Transform* t : all) Destroy(t->gameObject(), true);
-  for (GameObject* g : graveyard_) Free(g);
-  graveyard_.clear();
-  componentGraveyard_.clear();
+  // Destroy callbacks may have destroyed other objects (detaching them from
+  // the trees above): those run their callbacks too before everything is freed.
+  FlushDestroyed();
   owned_.clear();
   roots_.clear();
   templateRoots_.clear();
