@@ -14,6 +14,8 @@ const char* LevelsUsage() {
          "  simulate --all --autoplay [--seed S] [--expect-win-rate R]\n"
          "                      play every level of the normal sequence, one JSON line each, then the totals;\n"
          "                      with --expect-win-rate exit 1 when fewer than R (0..1) of them are won\n"
+         "  simulate --levels N,M,... --autoplay [...]\n"
+         "                      the same for the listed levels only\n"
          "options:\n"
          "  --assets DIR        asset folder (repeatable; later ones override earlier ones)\n"
          "  --data-dir DIR      folder for settings and logs\n"
@@ -88,6 +90,21 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
       if (!value(o.inputFile)) return false;
     } else if (a == "--all") {
       o.all = true;
+    } else if (a == "--levels") {
+      if (!value(v)) return false;
+      size_t start = 0;
+      while (start <= v.size()) {
+        size_t comma = v.find(',', start);
+        std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int id = 0;
+        if (!ParseNumber(item, id)) {
+          error = "--levels needs whole numbers separated by commas, not \"" + v + "\"";
+          return false;
+        }
+        o.levels.push_back(id);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (a == "--expect-win-rate") {
       double rate = 0;
       if (!value(v)) return false;
@@ -120,20 +137,21 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
     return true;
   }
   if (o.command == "simulate") {
-    if (o.all == o.level.has_value()) {
-      error = "simulate needs either --level N or --all";
+    if ((o.all ? 1 : 0) + (o.level ? 1 : 0) + (o.levels.empty() ? 0 : 1) != 1) {
+      error = "simulate needs one of --level N, --levels N,M,... or --all";
       return false;
     }
     if (o.autoplay == !o.inputFile.empty()) {
       error = "simulate needs either --autoplay or --input FILE";
       return false;
     }
-    if (o.all && !o.autoplay) {
-      error = "simulate --all plays with --autoplay";
+    const bool many = o.all || !o.levels.empty();
+    if (many && !o.autoplay) {
+      error = "simulate --all and --levels play with --autoplay";
       return false;
     }
-    if (o.expectWinRate && !o.all) {
-      error = "--expect-win-rate goes with simulate --all";
+    if (o.expectWinRate && !many) {
+      error = "--expect-win-rate goes with simulate --all or --levels";
       return false;
     }
     return true;

@@ -19,6 +19,7 @@ struct LevelsOptions {
   bool autoplay = false;
   std::string inputFile;
   bool all = false;
+  std::vector<int> levels;  // --levels: a chosen set, played like --all
   std::optional<double> expectWinRate;
 };
 

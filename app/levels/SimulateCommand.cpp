@@ -5,7 +5,6 @@
 
 #include "app/levels/LevelJson.h"
 #include "core/TableDataMgr.h"
-#include "core/User.h"
 #include "engine/assets/Resources.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/random/Random.h"
@@ -29,13 +28,8 @@ std::vector<int> NormalSequence() {
 
 }  // namespace
 
-int RunSimulate(const LevelsOptions& options, std::FILE* out, std::FILE* err) {
+int RunSimulate(const LevelsOptions& options, const engine::AppSettings& settings, std::FILE* out, std::FILE* err) {
   std::string error;
-  engine::HeadlessPlatform platform;
-  if (!platform.Init(&error) || !LevelSession::Prepare(&error)) {
-    std::fprintf(err, "tolvan-levels: %s\n", error.c_str());
-    return 1;
-  }
   std::vector<engine::InputEvent> script;
   if (!options.inputFile.empty()) {
     auto text = engine::Assets::ReadFile(options.inputFile);
@@ -48,17 +42,33 @@ int RunSimulate(const LevelsOptions& options, std::FILE* out, std::FILE* err) {
       return 1;
     }
   }
-
+  if (!LevelSession::Prepare(&error)) {
+    std::fprintf(err, "tolvan-levels: %s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<int> levels = options.all              ? NormalSequence()
+                                  : !options.levels.empty() ? options.levels
+                                                            : std::vector<int>{*options.level};
   const unsigned long long seed = options.seed.value_or(1);
-  const GameData fresh = User::Instance()->Data();
-  std::vector<int> levels = options.all ? NormalSequence() : std::vector<int>{*options.level};
-  LevelRunner runner(platform);
   int wins = 0, played = 0, rc = 0;
-  for (int id : levels) {
-    // Every level starts from the same save record and seed, so each line
-    // can be played again alone with --level.
-    User::Instance()->Data() = fresh;
+  for (size_t k = 0; k < levels.size(); ++k) {
+    const int id = levels[k];
+    if (k > 0) {
+      // A fresh engine for every level: nothing of the previous run (pooled
+      // copies, contacts, timers) can change this one.
+      engine::Application::Shutdown();
+      if (!engine::Application::Initialise(settings, &error) || !LevelSession::Prepare(&error)) {
+        std::fprintf(err, "tolvan-levels: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    engine::HeadlessPlatform platform;
+    if (!platform.Init(&error)) {
+      std::fprintf(err, "tolvan-levels: %s\n", error.c_str());
+      return 1;
+    }
     engine::Random::InitState(seed);
+    LevelRunner runner(platform);
     if (!runner.Load(id, options.endGroup, &error)) {
       std::fprintf(err, "tolvan-levels: %s\n", error.c_str());
       rc = 1;
@@ -76,7 +86,7 @@ int RunSimulate(const LevelsOptions& options, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "%s\n", ResultJson(result).dump().c_str());
     std::fflush(out);
   }
-  if (options.all) {
+  if (options.all || !options.levels.empty()) {
     double rate = played ? static_cast<double>(wins) / played : 0.0;
     Json total = {{"levels", played}, {"wins", wins}, {"win_rate", Rounded(rate, 4)}};
     std::fprintf(out, "%s\n", total.dump().c_str());

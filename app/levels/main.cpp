@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   }
   int rc = 0;
   if (options.command == "assemble") rc = RunAssemble(options, stdout, stderr);
-  else if (options.command == "simulate") rc = RunSimulate(options, stdout, stderr);
+  else if (options.command == "simulate") rc = RunSimulate(options, settings, stdout, stderr);
   else rc = RunValidate(options, stdout);
   engine::Application::Shutdown();
   return rc;

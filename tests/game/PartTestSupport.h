@@ -19,12 +19,15 @@ class PartTest : public LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    ASSERT_TRUE(mgr()->LoadLevel(1));
+    ASSERT_TRUE(mgr()->LoadLevel(LevelToLoad()));
     group = engine::GameObject::Create("TestGroup");
     group->transform()->SetParent(mgr()->LevelRoot()->transform(), false);
     group->transform()->SetLocalPosition({0, 0, 400});
     RunFrames(1);
   }
+
+  // The level whose squad and level root the parts join (1 is a normal level).
+  virtual int LevelToLoad() { return 1; }
 
   // A part from "LevelPrefab/" + record.ResName at record.Pos, with the
   // record handed over, started.
