@@ -322,10 +322,16 @@ def template(name, root):
 # ---------------------------------------------------------------------------
 
 
-def road_piece(name, tiles):
+def road_lines_mesh():
+    m = MeshBuilder()
+    for x in (-0.58, 0.58):
+        m.box(x, 0.01, ROAD_LENGTH / 2, 0.08, 0.02, ROAD_LENGTH - 1)
+    return mesh("road_lines", m)
+
+
+def road_piece(name, tiles, lines):
     children = [
-        shape("Ground", "cube", "#5E6B78", (0, -GROUND_DEPTH / 2, ROAD_LENGTH / 2), (ROAD_WIDTH, GROUND_DEPTH, ROAD_LENGTH)),
-        shape("Surface", "cube", "#8D99A6", (0, -0.01, ROAD_LENGTH / 2), (ROAD_WIDTH - 0.1, 0.02, ROAD_LENGTH - 0.04)),
+        shape("Ground", "cube", "#7F8B98", (0, -GROUND_DEPTH / 2, ROAD_LENGTH / 2), (ROAD_WIDTH, GROUND_DEPTH, ROAD_LENGTH)),
     ]
     for side, x in (("RailL", -RAIL_X), ("RailR", RAIL_X)):
         children.append(node(side, (x, 0.3, ROAD_LENGTH / 2), None, (0.2, 0.6, ROAD_LENGTH),
@@ -337,9 +343,7 @@ def road_piece(name, tiles):
                 children.append(shape("Tile_%d_%d" % (i, j), "cube", colour, (x, 0.005, 0.75 + 1.5 * i),
                                       (1.15, 0.02, 1.45)))
     else:
-        for lane_x in (-0.58, 0.58):
-            children.append(shape("Line", "cube", "#FFFFFF", (lane_x, 0.005, ROAD_LENGTH / 2), (0.08, 0.02, ROAD_LENGTH - 1),
-                                  shader="unlit"))
+        children.append(shape("Lines", lines, "#FFFFFF", shader="unlit"))
     template(name, node(name, components=[
         part("PartRoad", name, 3),
         box_collider((0, -GROUND_DEPTH / 2, ROAD_LENGTH / 2), (ROAD_WIDTH, GROUND_DEPTH, ROAD_LENGTH), trigger=False),
@@ -351,7 +355,13 @@ def road_piece(name, tiles):
 # ---------------------------------------------------------------------------
 
 
-def gate(signs, digits):
+def gate_frame_mesh():
+    m = MeshBuilder()
+    m.box(-0.82, 1.2, 0, 0.12, 2.4, 0.12).box(0.82, 1.2, 0, 0.12, 2.4, 0.12).box(0, 2.42, 0, 1.76, 0.12, 0.12)
+    return mesh("gate_frame", m)
+
+
+def gate(signs, digits, frame):
     glyph = lambda name, mesh_name: shape(name, mesh_name, "#FFFFFF", shader="unlit")
     panel = node("panel", (0, 1.3, -0.09), None, 0.3, children=[
         node("sign", (-1.9, 0.5, 0), children=[
@@ -361,9 +371,7 @@ def gate(signs, digits):
         node("number_2", (1.74, 0.5, 0), children=[glyph("number_blue_%d" % d, digits[d]) for d in range(10)]),
     ])
     children = [
-        shape("PostL", "cube", "#ECEFF3", (-0.82, 1.2, 0), (0.12, 2.4, 0.12)),
-        shape("PostR", "cube", "#ECEFF3", (0.82, 1.2, 0), (0.12, 2.4, 0.12)),
-        shape("Arch", "cube", "#ECEFF3", (0, 2.42, 0), (1.76, 0.12, 0.12)),
+        shape("Frame", frame, "#ECEFF3"),
         shape("bg_lv", "cube", "#2FC25BB0", (0, 1.3, 0), (1.52, 2.0, 0.04), shader="transparent"),
         shape("bg_hong", "cube", "#E5483FB0", (0, 1.3, 0), (1.52, 2.0, 0.04), shader="transparent"),
         panel,
@@ -691,7 +699,19 @@ def prop(kind, a, b, name, pos):
     elif kind == "stand":
         parts = [shape("Seats", "cube", a, (0, 1.0, 0), (3.0, 2.0, 2.0)),
                  shape("Roof", "cube", b, (0, 2.3, 0), (3.2, 0.2, 2.2))]
-    return node(name, pos, (0, (pos[2] * 37) % 360, 0), children=parts)
+    # The parts stand side by side under the scenery (one object each), turned
+    # together by the prop's yaw about its foot.
+    yaw = (pos[2] * 37) % 360
+    c, sn = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    for k, p in enumerate(parts):
+        t = p.setdefault("transform", {})
+        lp = t.get("localPosition", v3(0, 0, 0))
+        x, z = lp["x"], lp["z"]
+        t["localPosition"] = v3(pos[0] + x * c + z * sn, pos[1] + lp["y"], pos[2] - x * sn + z * c)
+        e = t.get("localEulerAngles", v3(0, 0, 0))
+        t["localEulerAngles"] = v3(e["x"], (e["y"] + yaw) % 360, e["z"])
+        p["name"] = "%s_%s" % (name, p["name"])
+    return parts
 
 
 def scenery(theme):
@@ -705,7 +725,7 @@ def scenery(theme):
         for side in (-1, 1):
             kind, a, b = props[k % len(props)]
             x = side * (6.5 + (k * 7) % 9)
-            children.append(prop(kind, a, b, "Prop_%d" % k, (x, -3.5, z + (k % 3) * 4)))
+            children.extend(prop(kind, a, b, "Prop_%d" % k, (x, -3.5, z + (k % 3) * 4)))
             k += 1
     name = "scenery_" + theme
     template(name, node(name, children=children))
@@ -751,9 +771,10 @@ def build():
     gem = gem_mesh()
     play = play_mesh()
     animal_meshes = {kind: animal_mesh(kind) for kind in ANIMALS}
-    road_piece("road_15", tiles=False)
-    road_piece("tile_road", tiles=True)
-    gate(signs, digits)
+    lines = road_lines_mesh()
+    road_piece("road_15", tiles=False, lines=lines)
+    road_piece("tile_road", tiles=True, lines=lines)
+    gate(signs, digits, gate_frame_mesh())
     diamond(gem)
     box()
     wall()
