@@ -30,7 +30,7 @@ MESHES = PREFABS + "/Meshes"
 
 ROAD_WIDTH = 3.6
 ROAD_LENGTH = 15.0
-GROUND_DEPTH = 6.0
+GROUND_DEPTH = 14.0  # deep enough to stand on the scenery's ground below every height step
 RAIL_X = ROAD_WIDTH / 2 + 0.1
 END_GROUPS = 20
 MODELS_PER_END_GROUP = 7
@@ -595,18 +595,20 @@ def end_animal(group, animal_meshes):
     ]
     for i in range(1, MODELS_PER_END_GROUP + 1):
         z = 10 + 7 * (i - 1)
-        side = -1 if i % 2 else 1
+        side = -1  # on the far side of the track from the finish camera
         kind, colour = model_look(group, i)
         cost = min(55, END_COSTS[i - 1] + bump)
-        children.append(node("target_%d" % i, (side * 1.05, 0, z), components=[
+        children.append(node("target_%d" % i, (side * 1.15, 0, z), components=[
             {"type": "EndModelMono", "Cost": cost, "Mate": LOCKED_MATERIAL},
-            box_collider((-side * 1.05, 1.5, -1.5), (ROAD_WIDTH, 3.0, 0.5)),
+            box_collider((-side * 1.15, 1.5, -1.5), (ROAD_WIDTH, 3.0, 0.5)),
         ], children=[
             shape("Pedestal", "cylinder", "#E9ECEF", (0, 0.05, 0), (1.3, 0.05, 1.3)),
-            node("Target", (0, 0.1, 0), None, 0.85, draw(animal_meshes[kind], colour)),
+            node("Target", (0, 0.1, 0), None, 1.4, draw(animal_meshes[kind], colour)),
             node("HeadUI", (0, 3.4, 0)),
         ]))
-        children.append(node("camera_%d" % i, (side * 1.4, 0.6 + 0.15 * i, z)))
+        # The camera watches the squad from the right side of the track,
+        # rising a little model by model (its offset is counted from the squad).
+        children.append(node("camera_%d" % i, (3.0, 1.2 + 0.05 * i, z)))
     template(name, node(name, components=[part("PartEndAnimal", name, GroupID=group)], children=children))
 
 
@@ -661,6 +663,10 @@ SCENERY = {
     "arena": ("#C0504D", [("flag", "#FFD166", "#FFFFFF"), ("stand", "#8D99AE", "#EF233C"), ("flag", "#06D6A0", "#FFFFFF")]),
 }
 SCENERY_START, SCENERY_END, SCENERY_STEP = -30, 780, 45
+SCENERY_GROUND = -8.0
+
+
+PROP_SCALE = 1.8
 
 
 def prop(kind, a, b, name, pos):
@@ -706,8 +712,10 @@ def prop(kind, a, b, name, pos):
     for k, p in enumerate(parts):
         t = p.setdefault("transform", {})
         lp = t.get("localPosition", v3(0, 0, 0))
-        x, z = lp["x"], lp["z"]
-        t["localPosition"] = v3(pos[0] + x * c + z * sn, pos[1] + lp["y"], pos[2] - x * sn + z * c)
+        x, z = lp["x"] * PROP_SCALE, lp["z"] * PROP_SCALE
+        t["localPosition"] = v3(pos[0] + x * c + z * sn, pos[1] + lp["y"] * PROP_SCALE, pos[2] - x * sn + z * c)
+        ls = t.get("localScale", v3(1, 1, 1))
+        t["localScale"] = v3(ls["x"] * PROP_SCALE, ls["y"] * PROP_SCALE, ls["z"] * PROP_SCALE)
         e = t.get("localEulerAngles", v3(0, 0, 0))
         t["localEulerAngles"] = v3(e["x"], (e["y"] + yaw) % 360, e["z"])
         p["name"] = "%s_%s" % (name, p["name"])
@@ -718,14 +726,15 @@ def scenery(theme):
     ground, props = SCENERY[theme]
     length = SCENERY_END - SCENERY_START
     children = []
-    for side, x in (("GroundL", -34.0), ("GroundR", 34.0)):
-        children.append(shape(side, "cube", ground, (x, -4.0, SCENERY_START + length / 2), (60.0, 1.0, length)))
+    # The ground on both sides reaches the road's edge, below every height step of a track.
+    for side, x in (("GroundL", -32.0), ("GroundR", 32.0)):
+        children.append(shape(side, "cube", ground, (x, SCENERY_GROUND - 0.5, SCENERY_START + length / 2), (60.0, 1.0, length)))
     k = 0
     for z in range(SCENERY_START, SCENERY_END, SCENERY_STEP):
         for side in (-1, 1):
             kind, a, b = props[k % len(props)]
             x = side * (6.5 + (k * 7) % 9)
-            children.extend(prop(kind, a, b, "Prop_%d" % k, (x, -3.5, z + (k % 3) * 4)))
+            children.extend(prop(kind, a, b, "Prop_%d" % k, (x, SCENERY_GROUND, z + (k % 3) * 4)))
             k += 1
     name = "scenery_" + theme
     template(name, node(name, children=children))
