@@ -340,3 +340,23 @@ TEST_F(AssemblyTest, PauseStopsTheSquadAndTheRunStartsOnGameStart) {
   RunFrames(10);
   EXPECT_GT(squad()->transform()->position().z, z);
 }
+
+TEST_F(AssemblyTest, AReviveBringsALostSquadBackWhereItStoppedAndLeavesOtherRunsAlone) {
+  ASSERT_TRUE(mgr()->LoadLevel(901));
+  mgr()->GameStart();
+  RunFrames(30);
+  // A run that is not lost: nothing changes.
+  mgr()->GameRevive(5);
+  EXPECT_EQ(run()->Life, 1);
+  // Lost where it stands.
+  squad()->ChangeTeam(-1);
+  ASSERT_TRUE(squad()->lost());
+  Vector3 where = squad()->transform()->position();
+  mgr()->GameRevive(5);
+  EXPECT_EQ(run()->Life, 5);
+  EXPECT_EQ(squad()->MonsterCount(), 5);
+  EXPECT_EQ(run()->State, PlayerState::Move);
+  EXPECT_NEAR(squad()->transform()->position().z, where.z, 1e-3);
+  RunFrames(30);
+  EXPECT_GT(squad()->transform()->position().z, where.z + 1);  // and the run goes on
+}
