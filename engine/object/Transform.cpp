@@ -7,15 +7,22 @@
 
 namespace engine {
 
+namespace {
+// One counter for every transform, so a version is never repeated even by
+// another transform at a reused address.
+std::uint64_t NextWorldVersion() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+}  // namespace
+
 void Transform::MarkDirty() {
-  if (!dirty_) {
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
-  } else {
-    // Children may have been cleaned since; make sure they follow.
-    for (Transform* c : children_)
-      if (!c->dirty_) c->MarkDirty();
-  }
+  // A transform is only cleaned after its parent (UpdateWorld asks the parent
+  // first), and a new child is marked when it arrives, so below a dirty
+  // transform everything is dirty already.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -29,6 +36,7 @@ void Transform::UpdateWorld() const {
     worldRotation_ = localRotation_;
   }
   dirty_ = false;
+  worldVersion_ = NextWorldVersion();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -129,6 +137,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
   }
   MarkDirty();
+  BumpHierarchyEpoch();
   OnParentChanged(worldPositionStays);
   // Moving under an inactive parent (or out from under one) changes activity.
   World::Get().UpdateHierarchyActivity(go);

@@ -2,6 +2,7 @@
 // Position, rotation and scale relative to the parent, and the hierarchy.
 // Sibling order is drawing order and search order.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,19 @@ class Transform : public Component {
   Vector3 up() const { return rotation() * Vector3::up(); }
 
   const Matrix4x4& localToWorldMatrix() const;
+  // Changes whenever the world matrix is worked out anew, so a cache of
+  // something derived from the world placement can tell it is still good.
+  // (Reading it brings the world matrix up to date first.)
+  std::uint64_t worldVersion() const {
+    UpdateWorld();
+    return worldVersion_;
+  }
+  // Changes whenever any transform anywhere changes parent: caches of
+  // "which ancestor has X" stay good while it reads the same.
+  static std::uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
+  // Counts as a hierarchy change (for components that others look up
+  // through ancestors, such as bodies, being added or removed).
+  static void BumpHierarchyEpoch() { ++hierarchyEpoch_; }
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
@@ -102,6 +116,8 @@ class Transform : public Component {
   mutable Matrix4x4 world_{};
   mutable Quaternion worldRotation_{};
   mutable bool dirty_ = true;
+  mutable std::uint64_t worldVersion_ = 0;
+  static inline std::uint64_t hierarchyEpoch_ = 1;
 
   void UpdateWorld() const;
   std::vector<Transform*>& SiblingList();
