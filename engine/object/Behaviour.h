@@ -1,6 +1,8 @@
 #pragma once
 // Scripted components: per-frame hooks, the enabled switch and routines.
 
+#include <cstdint>
+
 #include "engine/object/Component.h"
 #include "engine/routine/Routine.h"
 
@@ -36,8 +38,6 @@ class Behaviour : public Component {
   void StopAllCoroutines();
   int runningRoutines() const { return routineCount_; }
 
-  // Behaviours that override these are called every frame; the flags keep
-  // the frame loop from visiting behaviours that do nothing.
   bool started() const { return started_; }
 
  private:
@@ -45,8 +45,12 @@ class Behaviour : public Component {
   friend class RoutineScheduler;
   bool enabled_ = true;
   bool started_ = false;
+  bool inWorld_ = false;  // counted by the world (not a template part, not destroyed)
+  unsigned hooks_ = 0;    // hooks::... its class declares
   int routineCount_ = 0;
-  int updateSlot_ = -1;  // index in the world's behaviour list
+  int activeSlot_ = -1;  // index in the world's list of running behaviours
+  int startSlot_ = -1;   // index in the world's queue of behaviours waiting for Start
+  std::uint64_t serial_ = 0;  // creation order, which is the order of every pass
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/json/Json.h"
@@ -22,8 +23,40 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
+
+// The per-frame hooks a behaviour can have. The frame loop visits a
+// behaviour in a pass only when its class declares that hook.
+namespace hooks {
+enum : unsigned { Start = 1u, Update = 2u, LateUpdate = 4u, OnGUI = 8u, All = 15u };
+
+template <class M>
+struct DeclaringClass {
+  using type = void;  // not a member function (say a static of that name): assume declared
+};
+template <class C, class F>
+struct DeclaringClass<F C::*> {
+  using type = C;
+};
+// True unless the hook is certainly the do-nothing one of Behaviour: the
+// class of &T::Start is the nearest class that declares Start.
+#define TOLVAN_HOOK_DECLARED(T, Name)                                                             \
+  [] {                                                                                           \
+    if constexpr (requires { &T::Name; })                                                        \
+      return !std::is_same_v<typename ::engine::hooks::DeclaringClass<decltype(&T::Name)>::type, \
+                             ::engine::Behaviour>;                                               \
+    else                                                                                         \
+      return true;                                                                               \
+  }()
+template <class T>
+constexpr unsigned DeclaredBy() {
+  return (TOLVAN_HOOK_DECLARED(T, Start) ? Start : 0u) | (TOLVAN_HOOK_DECLARED(T, Update) ? Update : 0u) |
+         (TOLVAN_HOOK_DECLARED(T, LateUpdate) ? LateUpdate : 0u) | (TOLVAN_HOOK_DECLARED(T, OnGUI) ? OnGUI : 0u);
+}
+#undef TOLVAN_HOOK_DECLARED
+}  // namespace hooks
 
 class Component : public Object {
  public:
@@ -55,6 +88,13 @@ class Component : public Object {
 
   // Whether lifecycle hooks apply to this component (Behaviour adds the enabled switch).
   virtual bool IsEnabledForLifecycle() const { return true; }
+  // The per-frame hooks (hooks::...) the class named by TOLVAN_COMPONENT
+  // declares, and that class; a component of a class below it that does not
+  // name itself is treated as declaring all of them.
+  virtual unsigned DeclaredHooks(const std::type_info*& declaringClass) const {
+    declaringClass = nullptr;
+    return hooks::All;
+  }
 
   static auto tolvan_fields() { return std::tuple<>{}; }
 
@@ -74,6 +114,10 @@ class Component : public Object {
   using Super = Base;                                                                        \
   static constexpr const char* kTypeName = #Class;                                           \
   const char* TypeName() const override { return #Class; }                                   \
+  unsigned DeclaredHooks(const std::type_info*& declaringClass) const override {             \
+    declaringClass = &typeid(Class);                                                         \
+    return ::engine::hooks::DeclaredBy<Class>();                                             \
+  }                                                                                          \
   void ReadFieldsFrom(const ::engine::Json& j, ::engine::ReadContext* ctx) override {        \
     ::engine::ReadFields(j, *this, ctx);                                                     \
   }                                                                                          \

@@ -26,8 +26,12 @@ void World::OnComponentAttached(Component* c) {
   GameObject* go = c->gameObject();
   if (go->isTemplate_) return;
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    b->updateSlot_ = static_cast<int>(behaviours_.size());
-    behaviours_.push_back(b);
+    const std::type_info* declaringClass = nullptr;
+    unsigned declared = b->DeclaredHooks(declaringClass);
+    // A class below the one that named itself may add hooks of its own.
+    b->hooks_ = declaringClass && *declaringClass == typeid(*b) ? declared : hooks::All;
+    b->serial_ = ++nextSerial_;
+    b->inWorld_ = true;
     ++behaviourCount_;
   }
   if (building() || !go->activeInHierarchy_) return;
@@ -36,8 +40,53 @@ void World::OnComponentAttached(Component* c) {
   c->Awake();
   if (ref && c->IsEnabledForLifecycle() && go->activeInHierarchy_ && !c->enableCalled_) {
     c->enableCalled_ = true;
+    Enlist(c);
     c->OnEnable();
   }
+}
+
+void World::Enlist(Component* c) {
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (!b || !b->inWorld_) return;
+  if (b->started_) {
+    if (b->activeSlot_ < 0) AddRunning(b);
+  } else if (b->startSlot_ < 0) {
+    b->startSlot_ = static_cast<int>(startQueue_.size());
+    startQueue_.push_back(b);
+  }
+}
+
+void World::Delist(Component* c) {
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (!b) return;
+  if (b->activeSlot_ >= 0) {
+    running_[b->activeSlot_].behaviour = nullptr;
+    ++runningHoles_;
+    b->activeSlot_ = -1;
+  }
+  if (b->startSlot_ >= 0) {
+    startQueue_[b->startSlot_] = nullptr;
+    b->startSlot_ = -1;
+  }
+}
+
+void World::AddRunning(Behaviour* b) {
+  constexpr unsigned kPerFrame = hooks::Update | hooks::LateUpdate | hooks::OnGUI;
+  if ((b->hooks_ & kPerFrame) == 0) return;  // nothing to call each frame
+  if (!running_.empty() && running_.back().serial > b->serial_) runningUnsorted_ = true;
+  b->activeSlot_ = static_cast<int>(running_.size());
+  running_.push_back({b, b->serial_, b->hooks_});
+}
+
+void World::PrepareRunning() {
+  if (!runningUnsorted_ && runningHoles_ * 2 <= running_.size() && runningHoles_ <= 256) return;
+  running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return !r.behaviour; }),
+                 running_.end());
+  if (runningUnsorted_)
+    std::sort(running_.begin(), running_.end(), [](const Running& x, const Running& y) { return x.serial < y.serial; });
+  for (size_t i = 0; i < running_.size(); ++i) running_[i].behaviour->activeSlot_ = static_cast<int>(i);
+  runningHoles_ = 0;
+  runningUnsorted_ = false;
 }
 
 void World::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
@@ -58,6 +107,7 @@ void World::ActivateComponents(GameObject* go) {
     }
     if (c->IsEnabledForLifecycle() && !c->enableCalled_ && go->activeInHierarchy()) {
       c->enableCalled_ = true;
+      Enlist(c);
       c->OnEnable();
     }
   }
@@ -115,6 +165,7 @@ void World::UpdateHierarchyActivity(GameObject* go) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) RoutineScheduler::Get().StopAll(b);
         if (c->enableCalled_) {
           c->enableCalled_ = false;
+          Delist(c);
           c->OnDisable();
         }
       }
@@ -127,20 +178,19 @@ void World::OnBehaviourEnabledChanged(Behaviour* b) {
   if (go->isTemplate_ || !go->activeInHierarchy_ || !b->awoken_) return;
   if (b->enabled_ && !b->enableCalled_) {
     b->enableCalled_ = true;
+    Enlist(b);
     b->OnEnable();
   } else if (!b->enabled_ && b->enableCalled_) {
     b->enableCalled_ = false;
+    Delist(b);
     b->OnDisable();
   }
 }
 
 void World::RemoveBehaviour(Behaviour* b) {
-  if (b->updateSlot_ >= 0 && b->updateSlot_ < static_cast<int>(behaviours_.size()) &&
-      behaviours_[b->updateSlot_] == b) {
-    behaviours_[b->updateSlot_] = nullptr;
-    --behaviourCount_;
-  }
-  b->updateSlot_ = -1;
+  Delist(b);
+  if (b->inWorld_) --behaviourCount_;
+  b->inWorld_ = false;
 }
 
 void World::MarkSubtreeDead(GameObject* go) {
@@ -193,6 +243,7 @@ void World::Destroy(Component* c, bool immediate) {
 void World::RunDestroyCallbacks(Component* c) {
   if (c->enableCalled_) {
     c->enableCalled_ = false;
+    Delist(c);
     c->OnDisable();
   }
   if (c->awoken_) {
@@ -216,6 +267,7 @@ void World::RunDestroyCallbacks(GameObject* go) {
       Component* c = i == 0 ? static_cast<Component*>(g->transform()) : g->components_[i - 1].get();
       if (c->enableCalled_) {
         c->enableCalled_ = false;
+        Delist(c);
         c->OnDisable();
       }
     }
@@ -255,51 +307,58 @@ void World::FlushDestroyed() {
   for (GameObject* g : graveyard_) Free(g);
   graveyard_.clear();
   componentGraveyard_.clear();
-  // Close the holes of removed behaviours.
-  if (behaviourCount_ * 2 < behaviours_.size() || behaviours_.size() - behaviourCount_ > 256) {
-    size_t w = 0;
-    for (size_t r = 0; r < behaviours_.size(); ++r)
-      if (Behaviour* b = behaviours_[r]) {
-        b->updateSlot_ = static_cast<int>(w);
-        behaviours_[w++] = b;
-      }
-    behaviours_.resize(w);
-  }
 }
 
 void World::RunStarts() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && !b->started_ && b->awoken_ && b->isActiveAndEnabled()) {
-      b->started_ = true;
-      b->Start();
+  // Those enabled during this pass start in the next frame's.
+  startScratch_.clear();
+  for (Behaviour* b : startQueue_)
+    if (b) {
+      b->startSlot_ = -1;
+      startScratch_.push_back(b);
     }
+  startQueue_.clear();
+  std::sort(startScratch_.begin(), startScratch_.end(),
+            [](const Behaviour* x, const Behaviour* y) { return x->serial_ < y->serial_; });
+  // Nothing is freed before the end of the frame, so every pointer here
+  // stays readable; alive() tells which were destroyed meanwhile.
+  for (Behaviour* b : startScratch_) {
+    if (!b->alive() || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
+    b->started_ = true;
+    if (b->hooks_ & hooks::Start) b->Start();
+    if (b->alive() && b->isActiveAndEnabled() && b->activeSlot_ < 0) {
+      if (b->startSlot_ >= 0) {  // disabled and enabled again inside Start
+        startQueue_[b->startSlot_] = nullptr;
+        b->startSlot_ = -1;
+      }
+      AddRunning(b);
+    }
+  }
+  startScratch_.clear();
+}
+
+template <unsigned Hook, class Call>
+void World::RunPass(Call call) {
+  PrepareRunning();
+  // Those that join during the pass are called from the next pass on; those
+  // that leave are nulled at once, so a live entry is always one to call.
+  const size_t n = running_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Running& r = running_[i];
+    if (r.behaviour && (r.hooks & Hook)) call(r.behaviour);
   }
 }
 
 void World::RunUpdates() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
-  }
+  RunPass<hooks::Update>([](Behaviour* b) { b->Update(); });
 }
 
 void World::RunLateUpdates() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
-  }
+  RunPass<hooks::LateUpdate>([](Behaviour* b) { b->LateUpdate(); });
 }
 
 void World::RunOnGUI() {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) b->OnGUI();
-  }
+  RunPass<hooks::OnGUI>([](Behaviour* b) { b->OnGUI(); });
 }
 
 void World::MarkTemplate(GameObject* root) {
@@ -331,7 +390,10 @@ void World::Clear() {
   owned_.clear();
   roots_.clear();
   templateRoots_.clear();
-  behaviours_.clear();
+  running_.clear();
+  runningHoles_ = 0;
+  runningUnsorted_ = false;
+  startQueue_.clear();
   behaviourCount_ = 0;
   pendingObjects_.clear();
   pendingComponents_.clear();

@@ -63,11 +63,32 @@ class World {
   void RunDestroyCallbacks(Component* c);
   void Free(GameObject* go);
   void RemoveBehaviour(Behaviour* b);
+  // Bookkeeping around OnEnable/OnDisable: a behaviour that has started
+  // joins the running list, one that has not waits in the start queue.
+  void Enlist(Component* c);
+  void Delist(Component* c);
+  void AddRunning(Behaviour* b);
+  void PrepareRunning();
+  template <unsigned Hook, class Call>
+  void RunPass(Call call);
 
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> owned_;
   std::vector<Transform*> roots_;
   std::vector<Transform*> templateRoots_;
-  std::vector<Behaviour*> behaviours_;  // update order; null where removed
+  // Started, enabled behaviours on active objects that declare at least one
+  // per-frame hook, in creation order (null where one left since the last tidy).
+  struct Running {
+    Behaviour* behaviour;
+    std::uint64_t serial;
+    unsigned hooks;
+  };
+  std::vector<Running> running_;
+  size_t runningHoles_ = 0;
+  bool runningUnsorted_ = false;
+  // Enabled behaviours whose Start has not run yet (null where one left).
+  std::vector<Behaviour*> startQueue_;
+  std::vector<Behaviour*> startScratch_;
+  std::uint64_t nextSerial_ = 0;
   size_t behaviourCount_ = 0;
   std::vector<GameObject*> pendingObjects_;   // destroyed, callbacks not yet run
   std::vector<Component*> pendingComponents_;

@@ -182,3 +182,77 @@ TEST_F(LifecycleTest, GetComponentsInChildrenFollowsHierarchyOrderAndActivity) {
   EXPECT_EQ(a->GetComponentInChildren<Probe>(), nullptr);
   EXPECT_EQ(a->GetComponentInChildren<Probe>(true)->label, "a1");
 }
+
+namespace {
+// A class that names itself and declares only Start: it must still start
+// (and be counted as started) though it is never visited per frame.
+class StartOnly : public Behaviour {
+  TOLVAN_COMPONENT(StartOnly, Behaviour)
+ public:
+  void Start() override { g_log.push_back("StartOnly.Start"); }
+};
+
+// Below a class that names itself, a class that does not may still add a hook.
+class Unnamed : public StartOnly {
+ public:
+  void Update() override { g_log.push_back("Unnamed.Update"); }
+};
+
+// Switches another behaviour off and on again from its own Update.
+class Toggler : public Behaviour {
+  TOLVAN_COMPONENT(Toggler, Behaviour)
+ public:
+  Behaviour* other = nullptr;
+  void Update() override {
+    g_log.push_back("toggle");
+    other->SetEnabled(false);
+    other->SetEnabled(true);
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, HooksDeclaredBelowANamedClassAreCalled) {
+  GameObject* go = GameObject::Create("a");
+  auto* only = go->AddComponent<StartOnly>();
+  go->AddComponent<Unnamed>();
+  RunFrames(2);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"StartOnly.Start", "StartOnly.Start", "Unnamed.Update", "Unnamed.Update"}));
+  EXPECT_TRUE(only->started());
+}
+
+TEST_F(LifecycleTest, PassesKeepCreationOrderWhateverTheOrderOfEnabling) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  AddProbe(a, "a");
+  AddProbe(b, "b");
+  RunFrames(1);
+  // Switched off and on in the other order: the passes still follow creation.
+  a->SetActive(false);
+  b->SetActive(false);
+  b->SetActive(true);
+  a->SetActive(true);
+  g_log.clear();
+  RunFrames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ABehaviourSwitchedOffAndOnDuringAPassWaitsForTheNextOne) {
+  GameObject* go = GameObject::Create("a");
+  auto* toggler = go->AddComponent<Toggler>();
+  Probe* probe = AddProbe(go, "p");
+  toggler->other = probe;
+  RunFrames(1);
+  g_log.clear();
+  RunFrames(1);
+  // Its Update is skipped in the pass where it was switched, its LateUpdate is not.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"toggle", "p.OnDisable", "p.OnEnable", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, BehaviourEnabledAndDestroyedBeforeItsStartNeverStarts) {
+  GameObject* go = GameObject::Create("a");
+  AddProbe(go, "a");
+  Destroy(go);
+  RunFrames(2);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+  EXPECT_EQ(World::Get().behaviourCount(), 0u);
+}
