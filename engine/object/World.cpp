@@ -135,9 +135,25 @@ void World::UpdateHierarchyActivity(GameObject* go) {
   bool now = go->activeSelf_ && parentActive;
   if (now == go->activeInHierarchy_) return;
 
+  // Hooks may switch other objects, so each nesting level has its own
+  // buffers; they are kept, so switching pooled objects allocates nothing.
+  if (activityDepth_ == activityScratch_.size()) activityScratch_.push_back(std::make_unique<ActivityScratch>());
+  ActivityScratch& scratch = *activityScratch_[activityDepth_++];
+  struct Release {
+    World& world;
+    ActivityScratch& scratch;
+    ~Release() {
+      scratch.changed.clear();
+      scratch.stack.clear();
+      scratch.refs.clear();
+      --world.activityDepth_;
+    }
+  } release{*this, scratch};
+
   // First the flags of the whole subtree, then the hooks, top-down.
-  std::vector<GameObject*> changed;
-  std::vector<GameObject*> stack{go};
+  std::vector<GameObject*>& changed = scratch.changed;
+  std::vector<GameObject*>& stack = scratch.stack;
+  stack.push_back(go);
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
@@ -151,7 +167,8 @@ void World::UpdateHierarchyActivity(GameObject* go) {
   }
   // While a tree is being built only the flags change; AwakenTree runs the hooks.
   if (building()) return;
-  std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+  std::vector<Ref<GameObject>>& refs = scratch.refs;
+  refs.assign(changed.begin(), changed.end());
   if (now) {
     for (auto& r : refs)
       if (r && r->activeInHierarchy_) ActivateComponents(r.get());

@@ -94,7 +94,12 @@ class World {
   std::vector<Component*> pendingComponents_;
   std::vector<GameObject*> graveyard_;        // callbacks done, free at frame end
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
-  std::vector<GameObject*> scratch_;
+  struct ActivityScratch {
+    std::vector<GameObject*> changed, stack;
+    std::vector<Ref<GameObject>> refs;
+  };
+  std::vector<std::unique_ptr<ActivityScratch>> activityScratch_;
+  size_t activityDepth_ = 0;
   int building_ = 0;
   bool clearing_ = false;
 };

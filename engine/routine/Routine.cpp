@@ -17,6 +17,59 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
   return std::noop_coroutine();
 }
 
+namespace {
+// Freed coroutine frames by size class (64-byte steps up to 4 KiB), kept
+// for the next routine of that class. Per thread, as frames are small and
+// routines run where they were started.
+class FrameStore {
+ public:
+  static constexpr std::size_t kStep = 64;
+  static constexpr std::size_t kClasses = 64;
+  ~FrameStore() {
+    for (Block*& head : free_)
+      while (head) {
+        Block* next = head->next;
+        ::operator delete(head);
+        head = next;
+      }
+  }
+  void* Take(std::size_t size) {
+    std::size_t c = ClassOf(size);
+    if (c >= kClasses) return ::operator new(size);
+    if (Block* b = free_[c]) {
+      free_[c] = b->next;
+      return b;
+    }
+    return ::operator new((c + 1) * kStep);
+  }
+  void Give(void* p, std::size_t size) noexcept {
+    std::size_t c = ClassOf(size);
+    if (c >= kClasses) {
+      ::operator delete(p);
+      return;
+    }
+    auto* b = static_cast<Block*>(p);
+    b->next = free_[c];
+    free_[c] = b;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+  Block* free_[kClasses] = {};
+};
+
+FrameStore& Frames() {
+  thread_local FrameStore store;
+  return store;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { Frames().Give(p, size); }
+
 void Routine::promise_type::unhandled_exception() {
   try {
     throw;
@@ -185,9 +238,13 @@ void RoutineScheduler::Wake(RoutineHandle handle) {
 
 void RoutineScheduler::Compact() {
   if (resumeDepth_ > 0) return;
-  auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) { return !e->finished; });
-  for (auto j = it; j != entries_.end(); ++j) spare_.push_back(std::move(*j));
-  entries_.erase(it, entries_.end());
+  // In place and in order (a stable partition would take a scratch buffer).
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i]->finished) spare_.push_back(std::move(entries_[i]));
+    else entries_[kept++] = std::move(entries_[i]);
+  }
+  entries_.resize(kept);
 }
 
 void RoutineScheduler::Clear() {
