@@ -1,16 +1,22 @@
 #pragma once
-// The asset folder of each kind of asset.
+// The asset folder of each kind of asset. Paths are made once per name and
+// kept, so asking for one again (every effect spawn, every member that
+// joins) builds no string.
 
+#include <map>
 #include <string>
 #include <string_view>
 
 class AssetPathUtil {
  public:
-  static std::string GetLevelConfigPath(std::string_view name) { return "LevelConfig/" + std::string(name); }
-  static std::string GetLevelPrefabPath(std::string_view name) { return "LevelPrefab/" + std::string(name); }
-  static std::string GetPlayerPath(std::string_view name) { return "Player/" + std::string(name); }
-  static std::string GetEffectPath(std::string_view name) { return "Effect/" + std::string(name); }
-  static std::string GetSoundPath(std::string_view name) { return "Sound/" + std::string(name); }
-  static std::string GetTextruePath(std::string_view name) { return "Textrues/" + std::string(name); }
-  static std::string GetUIPrefabPath(std::string_view name) { return "UI/" + std::string(name); }
+  static const std::string& GetLevelConfigPath(std::string_view name) { return Path("LevelConfig/", name); }
+  static const std::string& GetLevelPrefabPath(std::string_view name) { return Path("LevelPrefab/", name); }
+  static const std::string& GetPlayerPath(std::string_view name) { return Path("Player/", name); }
+  static const std::string& GetEffectPath(std::string_view name) { return Path("Effect/", name); }
+  static const std::string& GetSoundPath(std::string_view name) { return Path("Sound/", name); }
+  static const std::string& GetTextruePath(std::string_view name) { return Path("Textrues/", name); }
+  static const std::string& GetUIPrefabPath(std::string_view name) { return Path("UI/", name); }
+
+ private:
+  static const std::string& Path(std::string_view folder, std::string_view name);
 };

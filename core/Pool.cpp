@@ -10,10 +10,7 @@ engine::GameObject* Pool::Get(const std::string& resName) {
   auto& queue = m_dic[resName];
   engine::GameObject* go = nullptr;
   // Copies destroyed by someone else while idle are skipped.
-  while (!queue.empty() && !go) {
-    go = queue.front().get();
-    queue.pop_front();
-  }
+  while (!queue.empty() && !go) go = queue.TakeFront().get();
   if (!go) {
     go = AssetsHelper::LoadPrefab(resName, true);
     if (!go) return nullptr;
@@ -34,7 +31,7 @@ void Pool::Recycle(engine::GameObject* go) {
   auto& queue = m_dic[it->second.resName];
   for (const auto& r : queue)
     if (r.get() == go) return;  // already idle: recycling twice must not hand it out twice
-  queue.emplace_back(go);
+  queue.PushBack(go);
   go->transform()->SetParent(transform(), false);
   if (go->activeSelf()) go->SetActive(false);
 }

@@ -3,11 +3,12 @@
 // copies are inactive children of the pool's object and are handed out
 // oldest first.
 
-#include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/MonoSingleton.h"
+#include "core/ReuseQueue.h"
 
 class Pool : public MonoSingleton<Pool> {
   TOLVAN_COMPONENT(Pool, MonoSingleton<Pool>)
@@ -21,7 +22,7 @@ class Pool : public MonoSingleton<Pool> {
   size_t IdleCount(const std::string& resName) const;
 
  private:
-  std::unordered_map<std::string, std::deque<engine::Ref<engine::GameObject>>> m_dic;
+  std::unordered_map<std::string, ReuseQueue<engine::Ref<engine::GameObject>>> m_dic;  // idle, oldest first
   struct HandedOut {
     engine::Ref<engine::GameObject> copy;  // tells a live copy from a new object at a reused address
     std::string resName;

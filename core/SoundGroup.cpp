@@ -17,10 +17,8 @@ SoundGroup::~SoundGroup() {
 void SoundGroup::PlaySound(SoundInfo* info) {
   if (!info) return;
   AudioSource* source = nullptr;
-  while (!source && !m_freeAudioSource.empty()) {
-    source = m_freeAudioSource.front().get();  // a destroyed source reads as null and is skipped
-    m_freeAudioSource.pop_front();
-  }
+  // A destroyed source reads as null and is skipped.
+  while (!source && !m_freeAudioSource.empty()) source = m_freeAudioSource.TakeFront().get();
   if (!source) {
     GameObject* go = GameObject::Create("AudioSource");
     if (Root) go->transform()->SetParent(Root->transform(), false);
@@ -75,7 +73,7 @@ void SoundGroup::OnUpdate() {
     }
     if (!source || !source->isPlaying()) {
       m_soundInfos.erase(it);
-      if (source) m_freeAudioSource.push_back(source);
+      if (source) m_freeAudioSource.PushBack(source);
       ReferencePool::Release(info);  // runs Clear: the source's clip is emptied
       return;  // one per frame; the others wait for the next frames
     }

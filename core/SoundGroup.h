@@ -5,10 +5,10 @@
 // group's root), and a finished sound's source goes to the back of the idle
 // queue. One finished sound is reclaimed per frame.
 
-#include <deque>
-#include <list>
 #include <string>
+#include <vector>
 
+#include "core/ReuseQueue.h"
 #include "core/SoundInfo.h"
 #include "engine/object/GameObject.h"
 
@@ -36,10 +36,10 @@ class SoundGroup {
   // Once per frame: fade-ins advance and the first finished sound is reclaimed.
   void OnUpdate();
 
-  const std::list<SoundInfo*>& soundInfos() const { return m_soundInfos; }
-  const std::deque<engine::Ref<engine::AudioSource>>& freeAudioSources() const { return m_freeAudioSource; }
+  const std::vector<SoundInfo*>& soundInfos() const { return m_soundInfos; }
+  const ReuseQueue<engine::Ref<engine::AudioSource>>& freeAudioSources() const { return m_freeAudioSource; }
 
  private:
-  std::list<SoundInfo*> m_soundInfos;                            // started sounds, in start order
-  std::deque<engine::Ref<engine::AudioSource>> m_freeAudioSource;  // idle sources, first in first out
+  std::vector<SoundInfo*> m_soundInfos;                          // started sounds, in start order
+  ReuseQueue<engine::Ref<engine::AudioSource>> m_freeAudioSource;  // idle sources, first in first out
 };

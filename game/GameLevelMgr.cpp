@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/AssetPathUtil.h"
 #include "core/Pool.h"
@@ -32,6 +33,7 @@
 #include "game/Parts/PartStep.h"
 #include "game/Parts/PartVideo.h"
 #include "game/Parts/PartWall.h"
+#include "units/EffectParam.h"
 #include "units/Player.h"
 #include "units/PlayerDefine.h"
 
@@ -83,6 +85,14 @@ bool GameLevelMgr::LoadLevel(int levelID) {
   // The squad gives back its members and wall marks before the level they
   // stand in goes, so the pool keeps them.
   if (::Player* own = Own.get()) own->Clear();
+  // So do the one-shot effects still playing (a pick-up's sparkle): the
+  // next level takes them from the pool instead of building new ones.
+  if (GameObject* root = m_levelRoot.get()) {
+    std::vector<EffectParam*> playing;
+    root->GetComponentsInChildren(playing);
+    for (EffectParam* fx : playing)
+      if (fx->AutoDestroy) fx->Remove();
+  }
   while (!m_allPart.empty()) {
     if (PartBase* part = m_allPart.front().get()) part->Destroy();
     m_allPart.erase(m_allPart.begin());

@@ -59,9 +59,9 @@ void Monster::UpEffect(int startIndex, int index) {
   float overshoot = (s * 0.01f) * (s * 0.01f) + 0.7f;
   tw::DoLocalMoveY(t, m_pos.y + m_gap * s + overshoot, index * 0.02f + 0.2f)
       .SetEase(tw::Ease::Linear)
-      .OnComplete([this, t, overshoot] {
+      .OnComplete([this, overshoot] {  // small enough to be kept without an allocation
         m_trailRoutine = StartCoroutine(RecycleTrailEffect());
-        tw::DoLocalMoveY(t, -overshoot, 0.15f).SetRelative().SetDelay(0.1f).SetEase(tw::Ease::Linear);
+        tw::DoLocalMoveY(transform(), -overshoot, 0.15f).SetRelative().SetDelay(0.1f).SetEase(tw::Ease::Linear);
       });
 }
 

@@ -133,8 +133,9 @@ void BM_RunningFrame(benchmark::State& state) {
   const bool screens = state.range(0) != 0;
   Session session;
   GameLevelMgr* mgr = GameLevelMgr::Instance();
-  {
-    // One whole run first, so every pool holds what a run needs.
+  for (int warm = 0; warm < 2; ++warm) {
+    // Whole runs first, so every pool holds what a run needs.
+    User::Instance()->Data() = session.fresh;
     LevelRunner runner(*session.platform);
     runner.Load(1);
     AutoPilot pilot(*session.platform);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -18,8 +19,9 @@ std::vector<std::filesystem::path>& RootList() {
   static std::vector<std::filesystem::path> roots;
   return roots;
 }
-std::unordered_map<std::string, Ref<GameObject>>& Prefabs() {
-  static std::unordered_map<std::string, Ref<GameObject>> p;
+// Found by the path as given, without building a key string.
+std::map<std::string, Ref<GameObject>, std::less<>>& Prefabs() {
+  static std::map<std::string, Ref<GameObject>, std::less<>> p;
   return p;
 }
 
@@ -65,12 +67,12 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 }
 
 GameObject* Resources::LoadPrefab(std::string_view path) {
-  std::string key(path);
   auto& prefabs = Prefabs();
-  if (auto it = prefabs.find(key); it != prefabs.end()) {
+  if (auto it = prefabs.find(path); it != prefabs.end()) {
     if (it->second) return it->second.get();
     prefabs.erase(it);
   }
+  std::string key(path);
   auto file = Assets::Find(path, {".json"});
   if (!file) return nullptr;
   auto text = Assets::ReadFile(*file);
@@ -98,17 +100,17 @@ GameObject* Resources::LoadPrefab(std::string_view path) {
   return root;
 }
 
-std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Resources::Cache() {
-  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+std::map<std::type_index, Resources::PathCache>& Resources::Cache() {
+  static std::map<std::type_index, PathCache> cache;
   return cache;
 }
 
 void Resources::UnloadUnusedAssets() {
-  auto& cache = Cache();
-  for (auto it = cache.begin(); it != cache.end();) {
-    if (it->second.use_count() == 1) it = cache.erase(it);
-    else ++it;
-  }
+  for (auto& [type, byPath] : Cache())
+    for (auto it = byPath.begin(); it != byPath.end();) {
+      if (it->second.use_count() == 1) it = byPath.erase(it);
+      else ++it;
+    }
 }
 
 void Resources::ClearCache() {

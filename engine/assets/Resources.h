@@ -46,11 +46,11 @@ class Resources {
   // Any other asset type with a ResourceLoader; cached by path.
   template <class T>
   static std::shared_ptr<T> Load(std::string_view path) {
-    auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<T>(it->second);
+    // Looked up by the path as given, so a cached asset costs no string.
+    auto& byPath = Cache()[std::type_index(typeid(T))];
+    if (auto it = byPath.find(path); it != byPath.end()) return std::static_pointer_cast<T>(it->second);
     std::shared_ptr<T> v = ResourceLoader<T>::Load(path);
-    if (v) cache[key] = v;
+    if (v) byPath.insert_or_assign(std::string(path), v);
     return v;
   }
   // Releases assets nothing holds any more. Templates stay.
@@ -59,7 +59,8 @@ class Resources {
   static void ClearCache();
 
  private:
-  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache();
+  using PathCache = std::map<std::string, std::shared_ptr<void>, std::less<>>;
+  static std::map<std::type_index, PathCache>& Cache();
 };
 
 }  // namespace engine

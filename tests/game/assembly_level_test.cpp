@@ -15,6 +15,7 @@
 #include "game/Parts/PartSkin.h"
 #include "game/Parts/PartWall.h"
 #include "tests/game/LevelTestSupport.h"
+#include "units/EffectParam.h"
 
 using namespace engine;
 using tolvan::test::MakeGroup;
@@ -240,6 +241,11 @@ TEST_F(AssemblyTest, TheNextLoadTearsTheLevelDownAndKeepsThePoolAndTheFinishStat
   Ref<GameObject> oldRoot = mgr()->LevelRoot();
   std::vector<Ref<PartBase>> oldParts = mgr()->allParts();
   size_t tilesIdle = Pool::Instance()->IdleCount("Effect/water");
+  // A pick-up's sparkle still playing under a part when the level goes.
+  GameObject* sparkle =
+      PartBase::SpawnEffect("effect_diamond", oldParts.front()->transform(), oldParts.front()->transform()->position());
+  ASSERT_NE(sparkle, nullptr);
+  size_t sparklesIdle = Pool::Instance()->IdleCount("Effect/effect_diamond");
   mgr()->Cur = 3;
   mgr()->Total = 7;
   mgr()->NextActiveIndex = 5;
@@ -249,6 +255,11 @@ TEST_F(AssemblyTest, TheNextLoadTearsTheLevelDownAndKeepsThePoolAndTheFinishStat
   for (const auto& part : oldParts) EXPECT_FALSE(part);
   // The two water tiles went back to the pool.
   EXPECT_EQ(Pool::Instance()->IdleCount("Effect/water"), tilesIdle + 2);
+  // So did the sparkle, without its old clock.
+  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_diamond"), sparklesIdle + 1);
+  GameObject* again = Pool::Instance()->Get("Effect/effect_diamond");
+  EXPECT_EQ(again, sparkle);
+  EXPECT_FLOAT_EQ(again->GetComponent<EffectParam>()->elapsed(), 0);
   EXPECT_EQ(mgr()->LevelRoot()->name, "Level_901");
   EXPECT_FLOAT_EQ(mgr()->Cur, 3);
   EXPECT_FLOAT_EQ(mgr()->NextActiveIndex, 5);
