@@ -27,20 +27,23 @@ void Canvas::OnDisable() {
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-std::vector<Canvas*> Canvas::ActiveCanvases() {
-  std::vector<Canvas*> out;
+void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
+  out.clear();
   for (Canvas* c : Registry())
     if (c->isActiveAndEnabled()) out.push_back(c);
+}
+
+std::vector<Canvas*> Canvas::ActiveCanvases() {
+  std::vector<Canvas*> out;
+  ActiveCanvases(out);
   return out;
 }
 
 Canvas* Canvas::Of(const GameObject* go) {
-  for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-    std::vector<Canvas*> cs;
-    t->gameObject()->GetComponents(cs);
-    for (Canvas* c : cs)
-      if (c->enabled()) return c;
-  }
+  for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    for (const auto& comp : t->gameObject()->components())
+      if (comp->alive())
+        if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->enabled()) return c;
   return nullptr;
 }
 

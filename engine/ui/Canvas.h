@@ -54,7 +54,10 @@ class Canvas : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  // Enabled canvases on active objects, in the order they were enabled.
+  // Enabled canvases on active objects, in the order they were enabled. The
+  // first form fills `out` (cleared first), so a per-frame caller can keep
+  // one buffer.
+  static void ActiveCanvases(std::vector<Canvas*>& out);
   static std::vector<Canvas*> ActiveCanvases();
   // The nearest enabled canvas on the object or above it.
   static Canvas* Of(const GameObject* go);

@@ -31,7 +31,7 @@ void GridLayoutGroup::CellCounts(int n, int& columns, int& rows) const {
 }
 
 float GridLayoutGroup::PreferredSize(int axis) const {
-  int n = static_cast<int>(rectChildren().size());
+  int n = static_cast<int>(RectChildren().size());
   int columns, rows;
   CellCounts(n, columns, rows);
   if (n == 0) return static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
@@ -40,7 +40,7 @@ float GridLayoutGroup::PreferredSize(int axis) const {
 }
 
 void GridLayoutGroup::SetLayout() {
-  auto children = rectChildren();
+  const auto& children = RectChildren();
   const int n = static_cast<int>(children.size());
   if (n == 0) return;
   int columns, rows;

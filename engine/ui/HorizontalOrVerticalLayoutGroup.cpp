@@ -22,11 +22,12 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
   if (expand) flex = std::max(flex, 1.0f);
 }
 
-float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const {
+float HorizontalOrVerticalLayoutGroup::PreferredSize(int axis) const { return PreferredSizeOf(RectChildren(), axis); }
+
+float HorizontalOrVerticalLayoutGroup::PreferredSizeOf(const std::vector<RectTransform*>& children, int axis) const {
   bool control = axis == 0 ? childControlWidth : childControlHeight;
   bool main = (axis == 1) == isVertical();
   float total = 0;
-  auto children = rectChildren();
   for (RectTransform* c : children) {
     float min, pref, flex;
     ChildSizes(c, axis, control, false, min, pref, flex);
@@ -45,13 +46,17 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
   const int a = static_cast<int>(childAlignment);
   const float alignment = axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
   const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-  auto children = rectChildren();
-  if (reverseArrangement) std::reverse(children.begin(), children.end());
+  // The group's buffer (nothing below lists this group's children again);
+  // reverseArrangement walks it from the end.
+  const std::vector<RectTransform*>& list = RectChildren();
+  const size_t n = list.size();
+  auto child = [&](size_t i) { return list[reverseArrangement ? n - 1 - i : i]; };
 
   if ((axis == 1) != isVertical()) {
     // Across the row: each child aligned in the inner height (or width).
     const float inner = size - pad;
-    for (RectTransform* c : children) {
+    for (size_t i = 0; i < n; ++i) {
+      RectTransform* c = child(i);
       float min, pref, flex;
       ChildSizes(c, axis, control, expand, min, pref, flex);
       float required = std::clamp(inner, min, std::max(min, flex > 0 ? size : pref));
@@ -69,12 +74,13 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
   // Along the row: one after the other.
   float pos = static_cast<float>(axis == 0 ? padding.left : padding.top);
   float totalFlex = 0;
-  for (RectTransform* c : children) {
+  for (size_t i = 0; i < n; ++i) {
+    RectTransform* c = child(i);
     float min, pref, flex;
     ChildSizes(c, axis, control, expand, min, pref, flex);
     totalFlex += flex;
   }
-  const float totalPref = PreferredSize(axis);
+  const float totalPref = PreferredSizeOf(list, axis);
   const float surplus = size - totalPref;
   float perFlex = 0;
   if (surplus > 0) {
@@ -83,7 +89,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
     else
       perFlex = surplus / totalFlex;
   }
-  for (RectTransform* c : children) {
+  for (size_t i = 0; i < n; ++i) {
+    RectTransform* c = child(i);
     float min, pref, flex;
     ChildSizes(c, axis, control, expand, min, pref, flex);
     float childSize = pref + flex * perFlex;

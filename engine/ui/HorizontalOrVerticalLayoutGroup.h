@@ -29,6 +29,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
  private:
   void SetChildrenAlongAxis(int axis);
+  float PreferredSizeOf(const std::vector<RectTransform*>& children, int axis) const;
   void ChildSizes(RectTransform* child, int axis, bool control, bool expand, float& min, float& pref,
                   float& flex) const;
 };

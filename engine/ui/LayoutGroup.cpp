@@ -10,8 +10,8 @@ namespace engine {
 
 TOLVAN_REGISTER_COMPONENT(LayoutElement)
 
-std::vector<RectTransform*> LayoutGroup::rectChildren() const {
-  std::vector<RectTransform*> out;
+void LayoutGroup::CollectRectChildren(std::vector<RectTransform*>& out) const {
+  out.clear();
   for (Transform* t : transform()->children()) {
     if (!t->alive() || !t->gameObject()->activeSelf()) continue;
     auto* rt = dynamic_cast<RectTransform*>(t);
@@ -19,7 +19,17 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     if (auto* le = t->gameObject()->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
     out.push_back(rt);
   }
+}
+
+std::vector<RectTransform*> LayoutGroup::rectChildren() const {
+  std::vector<RectTransform*> out;
+  CollectRectChildren(out);
   return out;
+}
+
+const std::vector<RectTransform*>& LayoutGroup::RectChildren() const {
+  CollectRectChildren(rectChildren_);
+  return rectChildren_;
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpace) const {
@@ -46,10 +56,9 @@ namespace {
 template <class F>
 float FromSources(const RectTransform* rt, int axis, F pick) {
   float v = 0;
-  std::vector<Graphic*> graphics;
-  rt->gameObject()->GetComponents(graphics);
-  for (Graphic* g : graphics)
-    if (g->enabled()) v = std::max(v, pick(g));
+  for (const auto& c : rt->gameObject()->components())
+    if (c->alive())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) v = std::max(v, pick(g));
   if (auto* group = rt->gameObject()->GetComponent<LayoutGroup>(); group && group->enabled())
     v = std::max(v, group->PreferredSize(axis));
   return v;

@@ -37,11 +37,18 @@ class LayoutGroup : public Behaviour {
   std::vector<RectTransform*> rectChildren() const;
 
  protected:
+  // The same, in a buffer the group keeps between layouts, so laying out
+  // every frame does not allocate; valid until the next call on this group.
+  const std::vector<RectTransform*>& RectChildren() const;
   // Where a block of requiredSpace starts along an axis (from the left or top edge).
   float GetStartOffset(int axis, float requiredSpace) const;
   // Places a child along an axis: pos from the left (axis 0) or top (axis 1) edge.
   static void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size);
   static void SetChildAlongAxis(RectTransform* child, int axis, float pos);
+
+ private:
+  void CollectRectChildren(std::vector<RectTransform*>& out) const;
+  mutable std::vector<RectTransform*> rectChildren_;
 };
 
 // Min, preferred and flexible sizes of a layout child; a LayoutElement

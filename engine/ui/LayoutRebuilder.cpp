@@ -1,5 +1,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include <vector>
+
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -32,11 +34,19 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
 }
 
 void LayoutRebuilder::RebuildAll() {
-  for (Canvas* c : Canvas::ActiveCanvases()) {
+  // The canvases go into a buffer kept between frames (taken out while in
+  // use, so a layout that rebuilds everything again gets one of its own).
+  static std::vector<Canvas*> spare;
+  std::vector<Canvas*> canvases;
+  canvases.swap(spare);
+  Canvas::ActiveCanvases(canvases);
+  for (Canvas* c : canvases) {
     if (!c->isRootCanvas()) continue;
     FitSizes(c->transform());
     PlaceChildren(c->transform());
   }
+  canvases.clear();
+  spare.swap(canvases);
 }
 
 }  // namespace engine
