@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include <vector>
+
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Modules.h"
 #include "engine/ui/Canvas.h"
@@ -11,10 +13,18 @@
 namespace engine {
 
 void UISystem::Refresh() {
-  for (Canvas* c : Canvas::ActiveCanvases())
+  // The canvases go into a buffer kept between frames (taken out while in
+  // use, in case a placement refreshes again).
+  static std::vector<Canvas*> spare;
+  std::vector<Canvas*> canvases;
+  canvases.swap(spare);
+  Canvas::ActiveCanvases(canvases);
+  for (Canvas* c : canvases)
     if (c->isRootCanvas()) c->UpdatePlacement();
+  canvases.clear();
+  spare.swap(canvases);
   LayoutRebuilder::RebuildAll();
-  UIDrawList::Rebuild();
+  UIDrawList::MarkStale();
 }
 
 void UISystem::UIStep() {
