@@ -25,9 +25,9 @@ class PointerEventData {
   Vector2 position{};       // screen pixels, bottom-left origin
   Vector2 delta{};          // since the previous frame
   Vector2 pressPosition{};
-  RaycastResult pointerCurrentRaycast;
+  RaycastResult pointerCurrentRaycast;  // the hit at the latest press or release
   RaycastResult pointerPressRaycast;
-  Ref<GameObject> pointerEnter;     // topmost hit now
+  Ref<GameObject> pointerEnter;     // topmost hit at the latest press or release
   Ref<GameObject> pointerPress;     // the object that took the press
   Ref<GameObject> rawPointerPress;  // the object hit by the press
   Ref<GameObject> pointerDrag;      // the object that takes drags

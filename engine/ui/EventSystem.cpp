@@ -28,17 +28,44 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     events::Execute<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
+namespace {
+
+// The hit item as a raycast result; empty for a widget that is inactive now.
+RaycastResult ResultFor(const UIDrawItem& item, Vector2 p) {
+  RaycastResult r;
+  if (!item.gameObject->activeInHierarchy()) return r;
+  r.gameObject = item.gameObject;
+  r.screenPosition = p;
+  if (Canvas* c = Canvas::Of(item.gameObject.get())) r.eventCamera = c->eventCamera();
+  return r;
+}
+
+}  // namespace
+
+RaycastResult EventSystem::Raycast(Vector2 p) const {
+  const auto items = UIDrawList::Current().items();
+  for (size_t i = items.size(); i-- > 0;)
+    if (items[i].Hit(p))
+      if (RaycastResult r = ResultFor(items[i], p)) return r;
+  return {};
+}
+
+void EventSystem::RaycastAll(Vector2 p, std::vector<RaycastResult>& out) const {
+  out.clear();
+  const auto items = UIDrawList::Current().items();
+  for (size_t i = items.size(); i-- > 0;)
+    if (items[i].Hit(p))
+      if (RaycastResult r = ResultFor(items[i], p)) out.push_back(std::move(r));
+}
+
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
   std::vector<RaycastResult> out;
-  for (const UIDrawItem* item : UIDrawList::Current().HitsAt(p)) {
-    if (!item->gameObject || !item->gameObject->activeInHierarchy()) continue;
-    RaycastResult r;
-    r.gameObject = item->gameObject;
-    r.screenPosition = p;
-    if (Canvas* c = Canvas::Of(item->gameObject.get())) r.eventCamera = c->eventCamera();
-    out.push_back(r);
-  }
+  RaycastAll(p, out);
   return out;
+}
+
+bool EventSystem::IsPointerOverGameObject() const {
+  return pointerKnown_ && static_cast<bool>(Raycast(pointer_.position));
 }
 
 void EventSystem::Process() {
@@ -48,14 +75,18 @@ void EventSystem::Process() {
   pointer_.position = pos;
   pointerKnown_ = true;
 
-  auto hits = RaycastAll(pos);
-  RaycastResult hit = hits.empty() ? RaycastResult{} : hits.front();
-  pointer_.pointerCurrentRaycast = hit;
-  pointer_.pointerEnter = hit.gameObject;
+  const bool down = Input::GetMouseButtonDown(0);
+  const bool up = Input::GetMouseButtonUp(0);
+  RaycastResult hit;
+  if (down || (up && pressActive_)) {
+    hit = Raycast(pos);
+    pointer_.pointerCurrentRaycast = hit;
+    pointer_.pointerEnter = hit.gameObject;
+  }
 
-  if (Input::GetMouseButtonDown(0)) Press(hit);
+  if (down) Press(hit);
   if (pressActive_) Drag();
-  if (Input::GetMouseButtonUp(0) && pressActive_) Release(hit);
+  if (up && pressActive_) Release(hit);
 }
 
 void EventSystem::Press(const RaycastResult& hit) {

@@ -3,7 +3,9 @@
 // the pointer hits the topmost raycast target in drawing order
 // (UIDrawList), and the press, release, click and drag events go to the
 // handlers on the hit object or its nearest ancestor that has one
-// (EventHandlers.h).
+// (EventHandlers.h). Only a press or a release needs to know what is under
+// the pointer, so only those frames hit-test (and have the draw list built);
+// a drag follows the pointer's position alone.
 //
 //   press     pointer down -> the down handler (or else the click handler)
 //             becomes the pressed object; the drag handler is remembered
@@ -31,9 +33,14 @@ class EventSystem {
   // The widget that takes keyboard input (a focused text field), or null.
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
   void SetSelectedGameObject(GameObject* go);
-  // True while the pointer is over a raycast target.
-  bool IsPointerOverGameObject() const { return static_cast<bool>(pointer_.pointerEnter); }
-  // Raycast targets under a screen point, topmost first.
+  // Whether the pointer's latest position is over a raycast target now (a
+  // hit test against the widgets as they are when asked).
+  bool IsPointerOverGameObject() const;
+  // The topmost raycast target under a screen point (empty when none).
+  RaycastResult Raycast(Vector2 screenPoint) const;
+  // Raycast targets under a screen point, topmost first. The first form
+  // fills `out` (cleared first), so a caller can keep one buffer.
+  void RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& out) const;
   std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
   const PointerEventData& pointer() const { return pointer_; }
 

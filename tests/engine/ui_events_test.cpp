@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTriggerListener.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/engine/ui_fixture.h"
@@ -59,6 +63,21 @@ class InputProbe : public Behaviour {
   int pressesSeen = 0;
   void Update() override {
     if (Input::GetMouseButtonDown(0)) ++pressesSeen;
+  }
+};
+
+// Runs `change` once, in its first update, after a hit test (which builds
+// the draw list as it is at that moment).
+class ChangeAfterHitTest : public Behaviour {
+  TOLVAN_COMPONENT(ChangeAfterHitTest, Behaviour)
+ public:
+  std::function<void()> change;
+  void Update() override {
+    if (!change) return;
+    (void)EventSystem::current().IsPointerOverGameObject();
+    auto c = std::move(change);
+    change = nullptr;
+    c();
   }
 };
 
@@ -207,4 +226,98 @@ TEST_F(UIEventsTest, AHandlerThatDestroysItsScreenEndsThePressQuietly) {
   EXPECT_EQ(root->childCount(), 0);
   Tap(540, 960);
   RunFrames(3);  // nothing left to hit, nothing breaks
+}
+
+TEST_F(UIEventsTest, AWidgetMovedInAnUpdateIsHitAtItsNewPlaceOnTheNextPress) {
+  struct Case {
+    const char* name;
+    bool inColumn;       // the button sits in a vertical layout group under a hidden spacer
+    bool betweenFrames;  // moved by code outside the frame, after a window drew the frame
+  };
+  const Case cases[] = {{"moved by its own position", false, false},
+                        {"moved by its layout group", true, false},
+                        {"moved between frames", false, true}};
+  for (const Case& c : cases) {
+    int clicks = 0;
+    RectTransform* column = Widget("Column", nullptr, {600, 1600});
+    column->gameObject()->AddComponent<VerticalLayoutGroup>();
+    RectTransform* spacer = Widget("Spacer", column, {600, 800});
+    spacer->gameObject()->SetActive(false);
+    Button* b = MakeButton("Button", {300, 120}, {0, 400}, c.inColumn ? column : nullptr, &clicks);
+    RunFrames(1);
+    const Vector2 before = ScreenCentre(b->rectTransform());
+    TapAt(before);
+    RunFrames(3);
+    ASSERT_EQ(clicks, 1) << c.name;
+    auto move = [&] {
+      if (c.inColumn) spacer->gameObject()->SetActive(true);
+      else b->rectTransform()->SetAnchoredPosition({0, -400});
+    };
+    auto* changer = GameObject::Create("Changer")->AddComponent<ChangeAfterHitTest>();
+    int window = -1;
+    if (c.betweenFrames) {
+      // Reads the list after each frame, as the window backend does.
+      window = FrameLoop::AddHook(FrameStage::Render, [] { (void)UIDrawList::Current(); });
+      RunFrames(1);
+      move();
+    } else {
+      changer->change = move;
+      RunFrames(1);
+    }
+    const Vector2 after = ScreenCentre(b->rectTransform());
+    ASSERT_GT(Vector2::Distance(before, after), 400.0f) << c.name;
+    TapAt(after);
+    RunFrames(3);
+    EXPECT_EQ(clicks, 2) << c.name << ": the press at the new place";
+    TapAt(before);
+    RunFrames(3);
+    EXPECT_EQ(clicks, 2) << c.name << ": the press at the old place";
+    if (window >= 0) FrameLoop::RemoveHook(window);
+    DestroyImmediate(changer->gameObject());
+    if (!c.inColumn) DestroyImmediate(b->gameObject());
+    DestroyImmediate(column->gameObject());
+  }
+}
+
+TEST_F(UIEventsTest, AButtonCreatedTheFrameBeforeAPressTakesIt) {
+  // Its place comes from a layout group, below a header.
+  RectTransform* column = Widget("Column", nullptr, {600, 1600});
+  column->gameObject()->AddComponent<VerticalLayoutGroup>();
+  Widget("Header", column, {600, 700})->gameObject()->AddComponent<Image>();
+  RunFrames(1);
+  int clicks = 0;
+  Button* b = nullptr;
+  auto* changer = GameObject::Create("Changer")->AddComponent<ChangeAfterHitTest>();
+  changer->change = [&] { b = MakeButton("Late", {300, 120}, {}, column, &clicks); };
+  RunFrames(1);
+  ASSERT_NE(b, nullptr);
+  TapAt(ScreenCentre(b->rectTransform()));
+  RunFrames(3);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UIEventsTest, IsPointerOverGameObjectAnswersForTheWidgetsAsTheyAreWhenAsked) {
+  EventSystem& es = EventSystem::current();
+  Image* panel = ImageWidget("Panel", nullptr, {400, 400});
+  Image* glass = ImageWidget("Glass", nullptr, {400, 400}, {0, 600});
+  glass->raycastTarget = false;
+  RunFrames(1);
+  EXPECT_FALSE(es.IsPointerOverGameObject()) << "the pointer has not been over anything";
+  TapAt(ScreenCentre(panel->rectTransform()));
+  RunFrames(3);
+  EXPECT_TRUE(es.IsPointerOverGameObject()) << "resting over the panel after the tap";
+  panel->gameObject()->SetActive(false);
+  EXPECT_FALSE(es.IsPointerOverGameObject()) << "the panel hidden in the middle of a frame";
+  panel->gameObject()->SetActive(true);
+  EXPECT_TRUE(es.IsPointerOverGameObject());
+  panel->rectTransform()->SetAnchoredPosition({0, -600});
+  RunFrames(1);
+  EXPECT_FALSE(es.IsPointerOverGameObject()) << "the panel moved away from the pointer";
+  TapAt(ScreenCentre(glass->rectTransform()));
+  RunFrames(3);
+  EXPECT_FALSE(es.IsPointerOverGameObject()) << "over a graphic that lets the pointer through";
+  Vector2 p = ScreenCentre(panel->rectTransform());
+  PointerMove(p.x, p.y, Time::frameCount() + 1);
+  RunFrames(1);
+  EXPECT_TRUE(es.IsPointerOverGameObject()) << "moved over the panel without a press";
 }
