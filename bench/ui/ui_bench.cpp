@@ -1,6 +1,13 @@
 // Cost of the UI each frame: canvas placement, layout, the draw list and
 // pointer routing, for the example screen plus a list of 100 rows (an image
 // and a label each), and the draw list alone.
+//   BM_UIFrame             a headless frame: nothing draws, so the draw list
+//                          is only marked out of date
+//   BM_UIFrameDrawn        a frame whose draw list is then read, as the
+//                          window does before drawing
+//   BM_UIDrawListRebuild   the draw list alone
+// allocs_per_frame: heap allocations per frame (or rebuild) once warm; all
+// read 0.
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +59,14 @@ bool Setup(std::string* error) {
     t->fontSize = 32;
     t->SetText("Row " + std::to_string(i) + ": 1250 QVT");
   }
-  for (int i = 0; i < 10; ++i) FrameLoop::RunFrame(1.0 / 60.0);  // warm
+  // Warm: frames run, and the draw list built once (the labels' first
+  // layout, the list's slots and buffers), as the first drawn frame does.
+  for (int i = 0; i < 10; ++i) FrameLoop::RunFrame(1.0 / 60.0);
+  benchmark::DoNotOptimize(UIDrawList::Current().items().data());
   return true;
 }
 
-void BM_UIFrame(benchmark::State& state) {
+void RunFrames(benchmark::State& state, bool drawn) {
   std::string error;
   if (!Setup(&error)) {
     state.SkipWithError(error.c_str());
@@ -66,6 +76,7 @@ void BM_UIFrame(benchmark::State& state) {
   long long frames = 0;
   for (auto _ : state) {
     FrameLoop::RunFrame(1.0 / 60.0);
+    if (drawn) benchmark::DoNotOptimize(UIDrawList::Current().items().data());
     ++frames;
   }
   state.counters["allocs_per_frame"] =
@@ -73,7 +84,10 @@ void BM_UIFrame(benchmark::State& state) {
   state.counters["draw_items"] = static_cast<double>(UIDrawList::Current().items().size());
   Application::Shutdown();
 }
+void BM_UIFrame(benchmark::State& state) { RunFrames(state, false); }
+void BM_UIFrameDrawn(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_UIFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UIFrameDrawn)->Unit(benchmark::kMicrosecond);
 
 void BM_UIDrawListRebuild(benchmark::State& state) {
   std::string error;
@@ -81,10 +95,15 @@ void BM_UIDrawListRebuild(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  long long before = tolvan::bench::AllocationCount();
+  long long rebuilds = 0;
   for (auto _ : state) {
     UIDrawList::Rebuild();
     benchmark::DoNotOptimize(UIDrawList::Current().items().data());
+    ++rebuilds;
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(tolvan::bench::AllocationCount() - before) / static_cast<double>(rebuilds);
   Application::Shutdown();
 }
 BENCHMARK(BM_UIDrawListRebuild)->Unit(benchmark::kMicrosecond);
