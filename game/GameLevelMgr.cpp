@@ -87,12 +87,7 @@ bool GameLevelMgr::LoadLevel(int levelID) {
   if (::Player* own = Own.get()) own->Clear();
   // So do the one-shot effects still playing (a pick-up's sparkle): the
   // next level takes them from the pool instead of building new ones.
-  if (GameObject* root = m_levelRoot.get()) {
-    std::vector<EffectParam*> playing;
-    root->GetComponentsInChildren(playing);
-    for (EffectParam* fx : playing)
-      if (fx->AutoDestroy) fx->Remove();
-  }
+  if (GameObject* root = m_levelRoot.get()) EffectParam::RemovePlayingUnder(root->transform());
   while (!m_allPart.empty()) {
     if (PartBase* part = m_allPart.front().get()) part->Destroy();
     m_allPart.erase(m_allPart.begin());

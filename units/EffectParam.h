@@ -14,10 +14,16 @@ class EffectParam : public engine::Behaviour {
   TOLVAN_FIELDS(AutoDestroy, Duration)
 
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
   // Deactivates the effect and gives it back to the pool.
   void Remove();
   float elapsed() const { return m_tempTime; }
+  // Gives back every self-returning effect playing below root (a level
+  // being torn down), so the pool keeps them.
+  static void RemovePlayingUnder(const engine::Transform* root);
 
  private:
   float m_tempTime = 0;
+  int m_playingSlot = -1;
 };

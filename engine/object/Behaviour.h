@@ -20,6 +20,7 @@ class Behaviour : public Component {
   // Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
   bool IsEnabledForLifecycle() const override { return enabled_; }
+  Behaviour* AsBehaviour() override { return this; }
 
   // Start runs once, before the first Update, in the frame after creation at
   // the earliest when created during that frame's updates.

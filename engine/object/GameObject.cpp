@@ -47,6 +47,14 @@ Component* GameObject::AddComponentByName(std::string_view typeName) {
   return raw;
 }
 
+Component* GameObject::AddComponentLike(const Component& original) {
+  std::unique_ptr<Component> c = original.NewOfSameType();
+  if (!c || dynamic_cast<Transform*>(c.get())) return AddComponentByName(original.TypeName());
+  Component* raw = c.get();
+  AttachComponent(std::move(c));
+  return raw;
+}
+
 void GameObject::SetActive(bool value) { World::Get().SetActive(this, value); }
 
 std::string GameObject::ToString() const { return name + " (GameObject)"; }

@@ -44,6 +44,8 @@ class GameObject final : public Object {
     return raw;
   }
   Component* AddComponentByName(std::string_view typeName);
+  // A new component of original's type, its fields at their defaults (for copies).
+  Component* AddComponentLike(const Component& original);
 
   template <class T>
   T* GetComponent() const {

@@ -36,7 +36,8 @@ struct MapCopyContext : CopyContext {
 GameObject* CloneStructure(const GameObject* orig, Transform* parent, bool asTemplate, ObjectMap& map) {
   std::unique_ptr<Transform> t;
   {
-    auto c = ComponentRegistry::Create(orig->transform()->TypeName());
+    auto c = orig->transform()->NewOfSameType();
+    if (!c) c = ComponentRegistry::Create(orig->transform()->TypeName());
     t.reset(dynamic_cast<Transform*>(c.get()));
     if (t) c.release();
   }
@@ -50,7 +51,7 @@ GameObject* CloneStructure(const GameObject* orig, Transform* parent, bool asTem
   map.AddComponent(orig->transform(), go->transform());
   for (const auto& c : orig->components()) {
     if (!c->alive()) continue;
-    Component* copy = go->AddComponentByName(c->TypeName());
+    Component* copy = go->AddComponentLike(*c);
     if (copy) map.AddComponent(c.get(), copy);
   }
   for (Transform* child : orig->transform()->children())

@@ -25,11 +25,12 @@ std::vector<Transform*>& World::RootList(GameObject* go) { return go->isTemplate
 void World::OnComponentAttached(Component* c) {
   GameObject* go = c->gameObject();
   if (go->isTemplate_) return;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = c->AsBehaviour()) {
     const std::type_info* declaringClass = nullptr;
     unsigned declared = b->DeclaredHooks(declaringClass);
     // A class below the one that named itself may add hooks of its own.
-    b->hooks_ = declaringClass && *declaringClass == typeid(*b) ? declared : hooks::All;
+    const std::type_info& actual = typeid(*b);
+    b->hooks_ = declaringClass && (declaringClass == &actual || *declaringClass == actual) ? declared : hooks::All;
     b->serial_ = ++nextSerial_;
     b->inWorld_ = true;
     ++behaviourCount_;
@@ -46,7 +47,7 @@ void World::OnComponentAttached(Component* c) {
 }
 
 void World::Enlist(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = c->AsBehaviour();
   if (!b || !b->inWorld_) return;
   if (b->started_) {
     if (b->activeSlot_ < 0) AddRunning(b);
@@ -57,7 +58,7 @@ void World::Enlist(Component* c) {
 }
 
 void World::Delist(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = c->AsBehaviour();
   if (!b) return;
   if (b->activeSlot_ >= 0) {
     running_[b->activeSlot_].behaviour = nullptr;
@@ -179,7 +180,7 @@ void World::UpdateHierarchyActivity(GameObject* go) {
       for (size_t i = 0; i < g->components_.size() + 1; ++i) {
         Component* c = i == 0 ? static_cast<Component*>(g->transform()) : g->components_[i - 1].get();
         if (!c->alive()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) RoutineScheduler::Get().StopAll(b);
+        if (auto* b = c->AsBehaviour()) RoutineScheduler::Get().StopAll(b);
         if (c->enableCalled_) {
           c->enableCalled_ = false;
           Delist(c);
@@ -214,7 +215,7 @@ void World::MarkSubtreeDead(GameObject* go) {
   go->MarkDead();
   for (size_t i = 0; i < go->components_.size() + 1; ++i) {
     Component* c = i == 0 ? static_cast<Component*>(go->transform()) : go->components_[i - 1].get();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->AsBehaviour()) {
       RoutineScheduler::Get().StopAll(b);
       RemoveBehaviour(b);
     }
@@ -245,7 +246,7 @@ void World::Destroy(Component* c, bool immediate) {
     Debug::LogError("a Transform cannot be destroyed on its own; destroy its object");
     return;
   }
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = c->AsBehaviour()) {
     RoutineScheduler::Get().StopAll(b);
     RemoveBehaviour(b);
   }
@@ -385,7 +386,7 @@ void World::MarkTemplate(GameObject* root) {
     if (g->isTemplate_) continue;
     g->isTemplate_ = true;
     for (auto& c : g->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) RemoveBehaviour(b);
+      if (auto* b = c->AsBehaviour()) RemoveBehaviour(b);
   }
   if (!root->transform()->parent()) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), root->transform()), roots_.end());
