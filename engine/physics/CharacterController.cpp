@@ -58,12 +58,11 @@ std::uint8_t CharacterController::Move(Vector3 motion) {
   // Solid colliders near the whole path, with their shapes taken once.
   physics::Aabb reach = capsule.bounds().Union(capsule.Translated(motion).bounds()).Expanded(kSkin * 4);
   candidates_.clear();
-  for (Collider* c : world.colliders()) {
-    if (c->isTrigger || !c->alive() || !c->isActiveAndEnabled()) continue;
+  world.FindSolids(reach, found_);
+  for (Collider* c : found_) {
     if (c->transform()->IsChildOf(self)) continue;  // our own colliders move with us
     if (!world.LayersCollide(layer, c->gameObject()->layer())) continue;
-    physics::WorldShape s = c->ComputeWorldShape();
-    if (s.bounds().Overlaps(reach)) candidates_.push_back({s});
+    candidates_.push_back({c->worldShape()});
   }
 
   const float cosSlope = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);

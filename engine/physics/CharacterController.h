@@ -59,6 +59,7 @@ class CharacterController : public Behaviour {
     physics::WorldShape shape;
   };
   std::vector<Candidate> candidates_;  // reused between moves
+  std::vector<Collider*> found_;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/object/ComponentRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,6 +23,8 @@ void Column(const Matrix4x4& m, int c, Vector3& axis, float& scale, Vector3 fall
   scale = v.magnitude();
   axis = scale > 1e-8f ? v / scale : fallback;
 }
+
+static_assert(sizeof(Vector3) == 12 && sizeof(float) == 4 && sizeof(int) == 4);
 }  // namespace
 
 Collider::Collider() : id_(g_nextColliderId++) {}
@@ -38,6 +42,15 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
+void Collider::RefreshShape() const {
+  shapeTransform_ = transform();
+  shapeVersion_ = shapeTransform_->worldVersion();
+  shape_ = ComputeWorldShape();
+  shapeBounds_ = shape_.bounds();
+  shapeFieldsAt_ = ShapeFields();
+  std::memcpy(shapeFields_, shapeFieldsAt_, kShapeFieldBytes);
+}
+
 physics::WorldShape BoxCollider::ComputeWorldShape() const {
   const Matrix4x4& m = transform()->localToWorldMatrix();
   Vector3 axes[3];
@@ -49,6 +62,11 @@ physics::WorldShape BoxCollider::ComputeWorldShape() const {
     half[i] = std::fabs(size[i]) * s * 0.5f;
   }
   return physics::WorldShape::Box(m.MultiplyPoint3x4(center), axes, half);
+}
+
+const void* BoxCollider::ShapeFields() const {
+  assert(reinterpret_cast<const char*>(&size) == reinterpret_cast<const char*>(&center) + 12);
+  return &center;
 }
 
 physics::WorldShape CapsuleCollider::ComputeWorldShape() const {
@@ -70,6 +88,13 @@ physics::WorldShape CapsuleCollider::ComputeWorldShape() const {
   float halfLine = std::max(std::fabs(height) * along * 0.5f - r, 0.0f);
   Vector3 c = m.MultiplyPoint3x4(center);
   return physics::WorldShape::Capsule(c - axis * halfLine, c + axis * halfLine, r);
+}
+
+const void* CapsuleCollider::ShapeFields() const {
+  assert(reinterpret_cast<const char*>(&radius) == reinterpret_cast<const char*>(&center) + 12 &&
+         reinterpret_cast<const char*>(&height) == reinterpret_cast<const char*>(&center) + 16 &&
+         reinterpret_cast<const char*>(&direction) == reinterpret_cast<const char*>(&center) + 20);
+  return &center;
 }
 
 }  // namespace engine

@@ -4,8 +4,14 @@
 // active. A trigger collider does not block anything; when another collider
 // starts to overlap it, OnTriggerEnter runs on the behaviours of both
 // objects (see Physics.h for which pairs meet).
+//
+// The world shape is kept between uses: it is worked out again only when the
+// object's world placement was recomputed (Transform::worldVersion) or a
+// shape field (center, size, radius, height, direction) reads differently
+// from when it was made, so game code may change those at any time.
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Shapes.h"
@@ -23,8 +29,16 @@ class Collider : public Behaviour {
 
   // The collider's shape in world space, from its object's current placement.
   virtual physics::WorldShape ComputeWorldShape() const = 0;
+  // The same, from the cache while nothing it depends on changed.
+  const physics::WorldShape& worldShape() const {
+    if (!ShapeCurrent()) RefreshShape();
+    return shape_;
+  }
   // World-space bounding box.
-  physics::Aabb bounds() const { return ComputeWorldShape().bounds(); }
+  physics::Aabb bounds() const {
+    worldShape();
+    return shapeBounds_;
+  }
   // The rigid body this collider moves with (on its object or an ancestor), or null.
   Rigidbody* attachedRigidbody() const;
   // Unique for the life of the process; identifies contact pairs.
@@ -35,14 +49,47 @@ class Collider : public Behaviour {
 
  protected:
   Collider();
+  // The fields the shape is made from besides the placement: six 32-bit
+  // words one after another (see kShapeFieldBytes), compared bit for bit.
+  virtual const void* ShapeFields() const = 0;
+  static constexpr int kShapeFieldBytes = 24;
 
  private:
   friend class PhysicsWorld;
+  // Where a registered collider stands in PhysicsWorld's lists.
+  enum class Role : std::uint8_t { None, Loose, Indexed, Moving };
+
+  bool ShapeCurrent() const {
+    return shapeVersion_ != 0 && shapeTransform_->worldVersion() == shapeVersion_ &&
+           std::memcmp(shapeFieldsAt_, shapeFields_, kShapeFieldBytes) == 0;
+  }
+  void RefreshShape() const;
+
   std::uint32_t id_;
   int registryIndex_ = -1;
   // Where the collider was at the previous physics step, to sweep its path.
   physics::WorldShape last_;
+  physics::Aabb lastBounds_{};
   bool hasLast_ = false;
+
+  // PhysicsWorld's bookkeeping: which list the collider is in and where,
+  // steps in a row it stood still while loose, and the body it moves with
+  // as of a hierarchy epoch (bodyHolder_ is the Rigidbody or controller
+  // found, so that one destroyed since is noticed).
+  Role role_ = Role::None;
+  int roleSlot_ = -1;
+  int stillSteps_ = 0;
+  mutable std::uint64_t bodyEpoch_ = 0;
+  mutable const Component* bodyHolder_ = nullptr;
+  mutable const GameObject* body_ = nullptr;
+
+  // The cached world shape and the world version it was made at (0: none).
+  mutable physics::WorldShape shape_;
+  mutable physics::Aabb shapeBounds_{};
+  mutable std::uint64_t shapeVersion_ = 0;
+  mutable const Transform* shapeTransform_ = nullptr;
+  mutable const void* shapeFieldsAt_ = nullptr;  // ShapeFields()
+  mutable unsigned char shapeFields_[kShapeFieldBytes] = {};
 };
 
 class BoxCollider : public Collider {
@@ -53,6 +100,9 @@ class BoxCollider : public Collider {
   TOLVAN_FIELDS(center, size)
 
   physics::WorldShape ComputeWorldShape() const override;
+
+ protected:
+  const void* ShapeFields() const override;  // center, size
 };
 
 class CapsuleCollider : public Collider {
@@ -65,6 +115,9 @@ class CapsuleCollider : public Collider {
   TOLVAN_FIELDS(center, radius, height, direction)
 
   physics::WorldShape ComputeWorldShape() const override;
+
+ protected:
+  const void* ShapeFields() const override;  // center, radius, height, direction
 };
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 // CharacterController on its object or an ancestor). Two static colliders
 // never meet, nor two colliders of the same body, nor colliders whose layers
 // are set to ignore each other. OnTriggerEnter runs once per entry: leaving
-// and coming back counts again.
+// and coming back counts again. The trigger's object hears first; of two
+// triggers, the one whose bounds start lower along z (on a tie, the one
+// created first).
 //
 // So that thin triggers are never stepped over, each collider's path since
 // the previous step is swept. A jump faster than maxSweepSpeed (a placement

@@ -1,7 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Modules.h"
@@ -16,6 +19,11 @@ namespace engine {
 namespace {
 constexpr int kMaxSweepSamples = 256;
 constexpr int kMaxBodySubsteps = 64;
+// A loose static joins the cells after standing still this many steps (one
+// that moves every step stays loose instead of going in and out).
+constexpr int kStillSteps = 2;
+// A static longer along z than this many cells is kept out of them.
+constexpr float kOversizedCells = 32;
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -29,6 +37,19 @@ void RemoveFrom(std::vector<T*>& list, T* item) {
   *it = list.back();
   list.pop_back();
 }
+
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool Same(Vector3 a, Vector3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+bool SameShape(const physics::WorldShape& a, const physics::WorldShape& b) {
+  return a.kind == b.kind && Same(a.center, b.center) && Same(a.axis[0], b.axis[0]) && Same(a.axis[1], b.axis[1]) &&
+         Same(a.axis[2], b.axis[2]) && Same(a.half, b.half) && Same(a.p0, b.p0) && Same(a.p1, b.p1) &&
+         Same(a.radius, b.radius);
+}
+
+// The order of entries along z: by the low z of their bounds, then by id so
+// that it is total (a NaN sorts last). Of two triggers that meet, the one
+// earlier in this order hears of the contact first.
+float SortZ(const physics::Aabb& b) { return b.min.z == b.min.z ? b.min.z : std::numeric_limits<float>::infinity(); }
 
 // Runs a trigger callback on every enabled behaviour of the object.
 void Notify(GameObject* go, Collider& other, bool enter) {
@@ -54,7 +75,7 @@ void PhysicsWorld::Register(Collider* c) {
   if (c->registryIndex_ >= 0) return;
   c->registryIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
-  orderValid_ = false;
+  JoinLoose(c);  // Sync sorts out whether it moves with a body
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -64,22 +85,68 @@ void PhysicsWorld::Unregister(Collider* c) {
   colliders_[i]->registryIndex_ = i;
   colliders_.pop_back();
   c->registryIndex_ = -1;
-  orderValid_ = false;
+  Leave(c);
 }
 
-void PhysicsWorld::RegisterBody(Rigidbody* b) { bodies_.push_back(b); }
-void PhysicsWorld::UnregisterBody(Rigidbody* b) { RemoveFrom(bodies_, b); }
-void PhysicsWorld::RegisterController(CharacterController* c) { controllers_.push_back(c); }
-void PhysicsWorld::UnregisterController(CharacterController* c) { RemoveFrom(controllers_, c); }
+// Adding or removing a body changes what BodyOf answers below it, so it
+// counts as a hierarchy change. Statics below a new body start moving: they
+// leave the cells (colliders already in the loose or moving lists have their
+// body looked up again at every Sync).
+void PhysicsWorld::RegisterBody(Rigidbody* b) {
+  bodies_.push_back(b);
+  bodyObjects_.push_back(b->gameObject());
+  bodyHolders_.push_back(b);
+  Transform::BumpHierarchyEpoch();
+  LoosenSubtree(b->gameObject());
+}
+
+void PhysicsWorld::UnregisterBody(Rigidbody* b) {
+  RemoveFrom(bodies_, b);
+  ForgetHolder(b);
+}
+
+void PhysicsWorld::RegisterController(CharacterController* c) {
+  controllers_.push_back(c);
+  bodyObjects_.push_back(c->gameObject());
+  bodyHolders_.push_back(c);
+  Transform::BumpHierarchyEpoch();
+  LoosenSubtree(c->gameObject());
+}
+
+void PhysicsWorld::UnregisterController(CharacterController* c) {
+  RemoveFrom(controllers_, c);
+  ForgetHolder(c);
+}
+
+void PhysicsWorld::ForgetHolder(const Component* holder) {
+  for (size_t k = 0; k < bodyHolders_.size(); ++k)
+    if (bodyHolders_[k] == holder) {
+      bodyHolders_[k] = bodyHolders_.back();
+      bodyObjects_[k] = bodyObjects_.back();
+      bodyHolders_.pop_back();
+      bodyObjects_.pop_back();
+      break;
+    }
+  Transform::BumpHierarchyEpoch();
+}
 
 const GameObject* PhysicsWorld::BodyOf(const Collider* c) const {
+  const std::uint64_t epoch = Transform::hierarchyEpoch();
+  // Every body that is unregistered bumps the epoch first, so a cached
+  // holder is still allocated when the epoch matches.
+  if (c->bodyEpoch_ == epoch && (!c->bodyHolder_ || c->bodyHolder_->alive())) return c->body_;
+  c->bodyEpoch_ = epoch;
+  c->bodyHolder_ = nullptr;
+  c->body_ = nullptr;
   // There are few bodies, so compare each ancestor against all of them.
   for (const Transform* t = c->transform(); t; t = t->parent()) {
     const GameObject* go = t->gameObject();
-    for (const Rigidbody* b : bodies_)
-      if (b->gameObject() == go && b->alive()) return go;
-    for (const CharacterController* cc : controllers_)
-      if (cc->gameObject() == go && cc->alive()) return go;
+    for (size_t k = 0; k < bodyObjects_.size(); ++k)
+      if (bodyObjects_[k] == go && bodyHolders_[k]->alive()) {
+        c->bodyHolder_ = bodyHolders_[k];
+        c->body_ = go;
+        return go;
+      }
   }
   return nullptr;
 }
@@ -93,16 +160,258 @@ void PhysicsWorld::Reset() {
   events_.clear();
   entries_.clear();
   order_.clear();
-  orderValid_ = false;
   for (Collider* c : colliders_) c->hasLast_ = false;
+  // Without a previous place the statics are not where an indexed one must
+  // be (tested at rest since the last step): take them out of the cells.
+  for (const Indexed& r : indexed_)
+    if (r.collider) {
+      r.collider->role_ = Collider::Role::None;
+      JoinLoose(r.collider);
+    }
+  for (Collider* c : loose_) c->stillSteps_ = 0;
+  indexed_.clear();
+  indexGaps_ = 0;
+  cellStart_.clear();
+  cellItems_.clear();
+  oversized_.clear();
+  cellCount_ = 0;
 }
 
 void PhysicsWorld::Step(float dt) {
+  Sync();
   IntegrateBodies(dt);
   GatherEntries(dt);
   FindPairs();
   DiffPairs();
   Dispatch();
+}
+
+// ------------------------------------------------------------------ lists
+
+void PhysicsWorld::Leave(Collider* c) {
+  const int i = c->roleSlot_;
+  switch (c->role_) {
+    case Collider::Role::Indexed:
+      indexed_[i] = {};
+      ++indexGaps_;
+      break;
+    case Collider::Role::Loose:
+    case Collider::Role::Moving: {
+      auto& list = c->role_ == Collider::Role::Loose ? loose_ : moving_;
+      list[i] = list.back();
+      list[i]->roleSlot_ = i;
+      list.pop_back();
+      break;
+    }
+    case Collider::Role::None:
+      break;
+  }
+  c->role_ = Collider::Role::None;
+  c->roleSlot_ = -1;
+}
+
+void PhysicsWorld::JoinLoose(Collider* c) {
+  Leave(c);
+  c->role_ = Collider::Role::Loose;
+  c->roleSlot_ = static_cast<int>(loose_.size());
+  c->stillSteps_ = 0;
+  loose_.push_back(c);
+}
+
+void PhysicsWorld::JoinMoving(Collider* c) {
+  Leave(c);
+  c->role_ = Collider::Role::Moving;
+  c->roleSlot_ = static_cast<int>(moving_.size());
+  moving_.push_back(c);
+}
+
+void PhysicsWorld::LoosenSubtree(const GameObject* root) {
+  if (!root) return;
+  buildScratch_.clear();
+  root->GetComponentsInChildren<Collider>(buildScratch_, true);
+  for (Collider* c : buildScratch_)
+    if (c->role_ == Collider::Role::Indexed) JoinLoose(c);
+  buildScratch_.clear();
+}
+
+void PhysicsWorld::Sync() {
+  // Indexed statics that changed since the cells were built. A re-parented
+  // collider always shows up here: SetParent marks the moved subtree dirty,
+  // so its transforms get new world versions. That is why the hierarchy
+  // epoch alone never sends the indexed ones to have their body looked up.
+  // This walks every indexed collider, so it reads as little as it can: the
+  // record here, the transform's version and the collider's shape fields.
+  const size_t n = indexed_.size();
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      __builtin_prefetch(indexed_[i + kAhead].transform);
+      __builtin_prefetch(indexed_[i + kAhead].fields);
+    }
+    const Indexed& r = indexed_[i];
+    if (!r.collider) continue;
+    if (r.transform->worldVersion() != r.version || std::memcmp(r.fields, r.snapshot, sizeof r.snapshot) != 0)
+      JoinLoose(r.collider);
+  }
+  // Loose colliders that now move with a body, and moving ones that no
+  // longer do (re-parented, or their body went).
+  for (size_t i = 0; i < loose_.size();) {
+    if (BodyOf(loose_[i])) JoinMoving(loose_[i]);  // takes it out of loose_
+    else ++i;
+  }
+  for (size_t i = 0; i < moving_.size();) {
+    if (!BodyOf(moving_[i])) JoinLoose(moving_[i]);
+    else ++i;
+  }
+  if (IndexWanted()) BuildIndex();
+}
+
+bool PhysicsWorld::IndexWanted() const {
+  const int indexed = static_cast<int>(indexed_.size()) - indexGaps_;
+  int still = 0;
+  for (const Collider* c : loose_) still += c->stillSteps_ >= kStillSteps;
+  return still >= std::max(4, indexed / 32) || (indexGaps_ > 32 && indexGaps_ > indexed / 2);
+}
+
+void PhysicsWorld::BuildIndex() {
+  // Every static standing still: those indexed, and the loose ones that
+  // stood still for a few steps and were tested where they are now (so
+  // their previous place is their place, as for any indexed one).
+  buildScratch_.clear();
+  for (const Indexed& r : indexed_)
+    if (r.collider) buildScratch_.push_back(r.collider);
+  for (size_t i = 0; i < loose_.size();) {
+    Collider* c = loose_[i];
+    if (c->stillSteps_ >= kStillSteps && c->hasLast_ && c->isActiveAndEnabled() && c->ShapeCurrent() &&
+        SameShape(c->shape_, c->last_)) {
+      Leave(c);
+      buildScratch_.push_back(c);
+    } else {
+      ++i;
+    }
+  }
+  // In memory order, which the check for changes in Sync walks fastest.
+  std::sort(buildScratch_.begin(), buildScratch_.end());
+  indexed_.resize(buildScratch_.size());
+  for (size_t i = 0; i < buildScratch_.size(); ++i) {
+    Collider* c = buildScratch_[i];
+    c->worldShape();  // its own cache may hold a shape game code has since undone
+    c->role_ = Collider::Role::Indexed;
+    c->roleSlot_ = static_cast<int>(i);
+    Indexed& r = indexed_[i];
+    r.collider = c;
+    r.transform = c->shapeTransform_;
+    r.fields = c->shapeFieldsAt_;
+    r.version = c->shapeVersion_;
+    static_assert(sizeof r.snapshot == Collider::kShapeFieldBytes);
+    std::memcpy(r.snapshot, c->shapeFields_, sizeof r.snapshot);
+  }
+  buildScratch_.clear();
+  indexGaps_ = 0;
+
+  // Cells as long along z as most colliders (nine in ten are no longer),
+  // so that a collider is in one or two cells, but not more cells than a few
+  // per collider; colliders much longer than a cell (a floor under
+  // everything) are kept aside and looked at by every lookup.
+  cellItems_.clear();
+  oversized_.clear();
+  cellStart_.clear();
+  cellCount_ = 0;
+  lengthScratch_.clear();
+  for (const Indexed& r : indexed_) {
+    float len = r.collider->shapeBounds_.max.z - r.collider->shapeBounds_.min.z;
+    if (std::isfinite(len)) lengthScratch_.push_back(len);
+  }
+  float cell = 1e-3f;
+  if (!lengthScratch_.empty()) {
+    auto most = lengthScratch_.begin() + lengthScratch_.size() * 9 / 10;
+    std::nth_element(lengthScratch_.begin(), most, lengthScratch_.end());
+    cell = std::max(*most, cell);
+  }
+  float z0 = std::numeric_limits<float>::max(), z1 = std::numeric_limits<float>::lowest();
+  const float longest = cell * kOversizedCells;  // fixed before the cells may grow below
+  auto inCells = [longest](const physics::Aabb& b) {
+    return std::isfinite(b.min.z) && std::isfinite(b.max.z) && b.max.z - b.min.z <= longest;
+  };
+  for (size_t i = 0; i < indexed_.size(); ++i) {
+    const physics::Aabb& b = indexed_[i].collider->shapeBounds_;
+    if (inCells(b)) {
+      z0 = std::min(z0, b.min.z);
+      z1 = std::max(z1, b.max.z);
+    } else {
+      oversized_.push_back({b, static_cast<int>(i), -1});
+    }
+  }
+  if (z0 > z1) return;
+  const double maxCells = 4.0 * static_cast<double>(indexed_.size()) + 64;
+  double span = static_cast<double>(z1) - z0;
+  if (span / cell > maxCells) cell = static_cast<float>(span / maxCells);
+  cellZ0_ = z0;
+  cellInvSize_ = 1.0f / cell;
+  cellCount_ = static_cast<int>(std::min(span / cell, maxCells)) + 1;
+  cellStart_.assign(cellCount_ + 1, 0);
+  for (const Indexed& r : indexed_) {
+    const physics::Aabb& b = r.collider->shapeBounds_;
+    if (!inCells(b)) continue;
+    for (int k = CellOf(b.min.z), last = CellOf(b.max.z); k <= last; ++k) ++cellStart_[k + 1];
+  }
+  for (int k = 0; k < cellCount_; ++k) cellStart_[k + 1] += cellStart_[k];
+  cellItems_.resize(cellStart_[cellCount_]);
+  // Fill from the back of each cell so that cellStart_ ends up where it began.
+  for (size_t i = 0; i < indexed_.size(); ++i) {
+    const physics::Aabb& b = indexed_[i].collider->shapeBounds_;
+    if (!inCells(b)) continue;
+    const int first = CellOf(b.min.z);
+    for (int k = first, last = CellOf(b.max.z); k <= last; ++k)
+      cellItems_[--cellStart_[k + 1]] = {b, static_cast<int>(i), first};
+  }
+  // cellStart_[k + 1] now holds the start of cell k: shift back by one.
+  for (int k = 0; k < cellCount_; ++k) cellStart_[k] = cellStart_[k + 1];
+  cellStart_[cellCount_] = static_cast<int>(cellItems_.size());
+}
+
+int PhysicsWorld::CellOf(float z) const {
+  float f = (z - cellZ0_) * cellInvSize_;
+  if (!(f > 0)) return 0;  // also NaN
+  if (f >= static_cast<float>(cellCount_ - 1)) return cellCount_ - 1;
+  return static_cast<int>(f);
+}
+
+template <class F>
+void PhysicsWorld::ForEachIndexed(const physics::Aabb& box, F&& visit) const {
+  for (const CellItem& it : oversized_)
+    if (it.bounds.Overlaps(box)) visit(it.slot, it.bounds);
+  if (cellCount_ == 0 || !(box.min.z <= box.max.z)) return;  // NaN bounds overlap nothing
+  const int c0 = CellOf(box.min.z), c1 = CellOf(box.max.z);
+  for (int k = c0; k <= c1; ++k) {
+    for (int j = cellStart_[k], end = cellStart_[k + 1]; j < end; ++j) {
+      const CellItem& it = cellItems_[j];
+      // A collider in several of these cells is reported from the first.
+      if (std::max(it.firstCell, c0) != k || !it.bounds.Overlaps(box)) continue;
+      visit(it.slot, it.bounds);
+    }
+  }
+}
+
+bool PhysicsWorld::ByRegistration(const Collider* a, const Collider* b) {
+  return a->registryIndex_ < b->registryIndex_;
+}
+
+void PhysicsWorld::CollectSolids(const physics::Aabb& box, std::vector<Collider*>& out) {
+  out.clear();
+  ForEachIndexed(box, [&](int slot, const physics::Aabb&) {
+    Collider* c = indexed_[slot].collider;
+    if (c && !c->isTrigger && c->isActiveAndEnabled()) out.push_back(c);
+  });
+  for (const auto* list : {&loose_, &moving_})
+    for (Collider* c : *list)
+      if (!c->isTrigger && c->isActiveAndEnabled() && c->bounds().Overlaps(box)) out.push_back(c);
+  std::sort(out.begin(), out.end(), ByRegistration);
+}
+
+void PhysicsWorld::FindSolids(const physics::Aabb& box, std::vector<Collider*>& out) {
+  Sync();
+  CollectSolids(box, out);
 }
 
 // ---------------------------------------------------------------- bodies
@@ -123,17 +432,19 @@ void PhysicsWorld::MoveBody(Rigidbody* body, float dt) {
   const GameObject* self = body->gameObject();
   Vector3 motion = body->velocity_ * dt;
 
-  // The body's own solid colliders, and the solids around its path.
+  // The body's own solid colliders (in registration order, as they push
+  // out one after the other), and the solids around its path.
   ownScratch_.clear();
+  for (Collider* c : moving_)
+    if (!c->isTrigger && c->isActiveAndEnabled() && c->body_ == self) ownScratch_.push_back(c);
+  std::sort(ownScratch_.begin(), ownScratch_.end(), ByRegistration);
   shapeScratch_.clear();
   float thin = 1e9f;
   physics::Aabb own{};
-  for (Collider* c : colliders_) {
-    if (c->isTrigger || !c->alive() || !c->isActiveAndEnabled() || BodyOf(c) != self) continue;
-    physics::WorldShape s = c->ComputeWorldShape();
-    own = shapeScratch_.empty() ? s.bounds() : own.Union(s.bounds());
+  for (Collider* c : ownScratch_) {
+    const physics::WorldShape& s = c->worldShape();
+    own = shapeScratch_.empty() ? c->shapeBounds_ : own.Union(c->shapeBounds_);
     thin = std::min(thin, s.thickness());
-    ownScratch_.push_back(c);
     shapeScratch_.push_back(s);
   }
   if (shapeScratch_.empty()) {
@@ -141,10 +452,10 @@ void PhysicsWorld::MoveBody(Rigidbody* body, float dt) {
     return;
   }
   physics::Aabb reach = own.Union({own.min + motion, own.max + motion}).Expanded(0.01f);
-  solidScratch_.clear();
-  for (Collider* c : colliders_) {
-    if (c->isTrigger || !c->alive() || !c->isActiveAndEnabled()) continue;
-    const GameObject* other = BodyOf(c);
+  CollectSolids(reach, solidScratch_);
+  solidShapes_.clear();
+  for (Collider* c : solidScratch_) {
+    const GameObject* other = c->role_ == Collider::Role::Moving ? c->body_ : nullptr;
     if (other == self) continue;
     if (other) {
       // Other dynamic bodies do not push this one.
@@ -155,8 +466,7 @@ void PhysicsWorld::MoveBody(Rigidbody* body, float dt) {
     for (Collider* mine : ownScratch_)
       layerOk = layerOk || LayersCollide(mine->gameObject()->layer(), c->gameObject()->layer());
     if (!layerOk) continue;
-    physics::WorldShape s = c->ComputeWorldShape();
-    if (s.bounds().Overlaps(reach)) solidScratch_.push_back(s);
+    solidShapes_.push_back(c->worldShape());
   }
 
   int steps = std::clamp(static_cast<int>(std::ceil(motion.magnitude() / std::max(thin * 0.5f, 1e-3f))), 1,
@@ -169,7 +479,7 @@ void PhysicsWorld::MoveBody(Rigidbody* body, float dt) {
     for (int round = 0; round < 4; ++round) {
       bool pushed = false;
       for (const physics::WorldShape& mine : shapeScratch_) {
-        for (const physics::WorldShape& solid : solidScratch_) {
+        for (const physics::WorldShape& solid : solidShapes_) {
           Vector3 n;
           float depth;
           if (!physics::Penetration(mine.Translated(offset), solid, n, depth) || depth <= 0) continue;
@@ -187,31 +497,40 @@ void PhysicsWorld::MoveBody(Rigidbody* body, float dt) {
 
 // ------------------------------------------------------------- triggers
 
+void PhysicsWorld::AddEntry(Collider* c, const GameObject* body, float reach) {
+  if (!c->alive() || !c->isActiveAndEnabled()) return;
+  Entry& e = entries_.emplace_back();
+  e.collider = c;
+  e.shape = c->worldShape();
+  e.bounds = c->shapeBounds_;
+  e.sweep = {};
+  bool still = false;
+  if (c->hasLast_) {
+    // Only a static's standing still matters (for joining the cells).
+    still = !body && SameShape(e.shape, c->last_);
+    Vector3 d = e.shape.center - c->last_.center;
+    if (d.sqrMagnitude() <= reach * reach) {
+      e.sweep = d;
+      e.bounds = e.bounds.Union(c->lastBounds_);
+    }
+  }
+  c->stillSteps_ = still ? c->stillSteps_ + 1 : 0;
+  c->last_ = e.shape;
+  c->lastBounds_ = c->shapeBounds_;
+  c->hasLast_ = true;
+  e.body = body;
+  e.thickness = e.shape.thickness();
+  e.layer = c->gameObject()->layer();
+  e.trigger = c->isTrigger;
+}
+
 void PhysicsWorld::GatherEntries(float dt) {
+  // Indexed statics need no entry: they stand where they stood at the
+  // previous step, so their path is their shape.
   entries_.clear();
   const float reach = maxSweepSpeed * std::max(dt, 0.0f) + 1e-4f;
-  for (Collider* c : colliders_) {
-    if (!c->alive() || !c->isActiveAndEnabled()) continue;
-    Entry e;
-    e.collider = c;
-    e.shape = c->ComputeWorldShape();
-    e.bounds = e.shape.bounds();
-    e.sweep = {};
-    if (c->hasLast_) {
-      Vector3 d = e.shape.center - c->last_.center;
-      if (d.sqrMagnitude() <= reach * reach) {
-        e.sweep = d;
-        e.bounds = e.bounds.Union(c->last_.bounds());
-      }
-    }
-    c->last_ = e.shape;
-    c->hasLast_ = true;
-    e.body = BodyOf(c);
-    e.thickness = e.shape.thickness();
-    e.layer = c->gameObject()->layer();
-    e.trigger = c->isTrigger;
-    entries_.push_back(e);
-  }
+  for (Collider* c : moving_) AddEntry(c, c->body_, reach);
+  for (Collider* c : loose_) AddEntry(c, nullptr, reach);
 }
 
 bool PhysicsWorld::SweptOverlap(const Entry& a, const Entry& b) {
@@ -228,46 +547,115 @@ bool PhysicsWorld::SweptOverlap(const Entry& a, const Entry& b) {
   return false;
 }
 
+// `a` comes before `b` along z. The caller has checked the bounds.
+void PhysicsWorld::AddPair(const Entry& a, const Entry& b) {
+  if (!a.body && !b.body) return;        // two static colliders never meet
+  if (a.body == b.body) return;          // nor two parts of one body
+  if (!a.trigger && !b.trigger) return;  // solid contacts are handled by the movers
+  if (!LayersCollide(a.layer, b.layer)) return;
+  if (!SweptOverlap(a, b)) return;
+  // The trigger side first, so its object hears of the contact first.
+  bool aFirst = a.trigger || !b.trigger;
+  const Entry& first = aFirst ? a : b;
+  const Entry& second = aFirst ? b : a;
+  current_.push_back({PairKey(a.collider->id(), b.collider->id()), first.collider, second.collider});
+}
+
 void PhysicsWorld::FindPairs() {
+  current_.clear();
   const int n = static_cast<int>(entries_.size());
-  auto lowZ = [this](int i) { return entries_[i].bounds.min.z; };
-  if (!orderValid_ || static_cast<int>(order_.size()) != n) {
-    order_.resize(n);
-    for (int i = 0; i < n; ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(), [&](int x, int y) { return lowZ(x) < lowZ(y); });
-    orderValid_ = true;
-  } else {
-    // Things move little between steps: insertion sort of the old order.
-    for (int i = 1; i < n; ++i) {
-      int v = order_[i];
-      float key = lowZ(v);
-      int j = i - 1;
-      while (j >= 0 && lowZ(order_[j]) > key) {
-        order_[j + 1] = order_[j];
-        --j;
+  auto before = [this](int x, int y) {
+    const Entry& a = entries_[x];
+    const Entry& b = entries_[y];
+    float za = SortZ(a.bounds), zb = SortZ(b.bounds);
+    return za < zb || (za == zb && a.collider->id() < b.collider->id());
+  };
+
+  // The colliders of the body with the most of them (a squad's members)
+  // never meet each other, so they are only swept against the rest.
+  const GameObject* crowd = nullptr;
+  {
+    constexpr int kTracked = 8;
+    const GameObject* seen[kTracked];
+    int counts[kTracked];
+    int tracked = 0, most = 0;
+    for (const Entry& e : entries_) {
+      if (!e.body) continue;
+      int k = 0;
+      while (k < tracked && seen[k] != e.body) ++k;
+      if (k == tracked) {
+        if (tracked == kTracked) continue;
+        seen[k] = e.body;
+        counts[k] = 0;
+        ++tracked;
       }
-      order_[j + 1] = v;
+      if (++counts[k] > most) {
+        most = counts[k];
+        crowd = e.body;
+      }
+    }
+  }
+  order_.clear();
+  crowdOrder_.clear();
+  for (int i = 0; i < n; ++i) (entries_[i].body == crowd && crowd ? crowdOrder_ : order_).push_back(i);
+
+  if (!order_.empty()) {
+    std::sort(order_.begin(), order_.end(), before);
+    std::sort(crowdOrder_.begin(), crowdOrder_.end(), before);
+    // The rest among themselves.
+    const int r = static_cast<int>(order_.size());
+    for (int oi = 0; oi < r; ++oi) {
+      const Entry& a = entries_[order_[oi]];
+      for (int oj = oi + 1; oj < r; ++oj) {
+        const Entry& b = entries_[order_[oj]];
+        if (b.bounds.min.z > a.bounds.max.z) break;
+        if (!a.bounds.Overlaps(b.bounds)) continue;
+        AddPair(a, b);
+      }
+    }
+    // The crowd against the rest: through both lists in order along z,
+    // each pair found from whichever of the two comes first.
+    const int m = static_cast<int>(crowdOrder_.size());
+    int i = 0, j = 0;
+    while (i < r && j < m) {
+      if (before(order_[i], crowdOrder_[j])) {
+        const Entry& a = entries_[order_[i++]];
+        for (int k = j; k < m; ++k) {
+          const Entry& b = entries_[crowdOrder_[k]];
+          if (b.bounds.min.z > a.bounds.max.z) break;
+          if (a.bounds.Overlaps(b.bounds)) AddPair(a, b);
+        }
+      } else {
+        const Entry& a = entries_[crowdOrder_[j++]];
+        for (int k = i; k < r; ++k) {
+          const Entry& b = entries_[order_[k]];
+          if (b.bounds.min.z > a.bounds.max.z) break;
+          if (a.bounds.Overlaps(b.bounds)) AddPair(a, b);
+        }
+      }
     }
   }
 
-  current_.clear();
-  for (int oi = 0; oi < n; ++oi) {
-    const Entry& a = entries_[order_[oi]];
-    for (int oj = oi + 1; oj < n; ++oj) {
-      const Entry& b = entries_[order_[oj]];
-      if (b.bounds.min.z > a.bounds.max.z) break;
-      if (!a.body && !b.body) continue;        // two static colliders never meet
-      if (a.body == b.body) continue;          // nor two parts of one body
-      if (!a.trigger && !b.trigger) continue;  // solid contacts are handled by the movers
-      if (!a.bounds.Overlaps(b.bounds)) continue;
-      if (!LayersCollide(a.layer, b.layer)) continue;
-      if (!SweptOverlap(a, b)) continue;
-      // The trigger side first, so its object hears of the contact first.
-      bool aFirst = a.trigger || !b.trigger;
-      const Entry& first = aFirst ? a : b;
-      const Entry& second = aFirst ? b : a;
-      current_.push_back({PairKey(a.collider->id(), b.collider->id()), first.collider, second.collider});
-    }
+  // Moving colliders against the indexed statics near them.
+  for (int i = 0; i < n; ++i) {
+    const Entry& a = entries_[i];
+    if (!a.body) continue;
+    ForEachIndexed(a.bounds, [&](int slot, const physics::Aabb& bounds) {
+      Collider* c = indexed_[slot].collider;
+      if (!c || (!a.trigger && !c->isTrigger) || !c->isActiveAndEnabled()) return;
+      Entry s;
+      s.collider = c;
+      s.shape = c->worldShape();
+      s.bounds = bounds;
+      s.sweep = {};
+      s.body = nullptr;
+      s.thickness = s.shape.thickness();
+      s.layer = c->gameObject()->layer();
+      s.trigger = c->isTrigger;
+      float za = SortZ(a.bounds), zs = SortZ(bounds);
+      if (za < zs || (za == zs && a.collider->id() < c->id())) AddPair(a, s);
+      else AddPair(s, a);
+    });
   }
   std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
