@@ -6,12 +6,16 @@ namespace engine {
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
   Matrix4x4 out;
-  Vector3 cx = r * Vector3{s.x, 0, 0};
-  Vector3 cy = r * Vector3{0, s.y, 0};
-  Vector3 cz = r * Vector3{0, 0, s.z};
-  out.m[0][0] = cx.x; out.m[0][1] = cx.y; out.m[0][2] = cx.z; out.m[0][3] = 0;
-  out.m[1][0] = cy.x; out.m[1][1] = cy.y; out.m[1][2] = cy.z; out.m[1][3] = 0;
-  out.m[2][0] = cz.x; out.m[2][1] = cz.y; out.m[2][2] = cz.z; out.m[2][3] = 0;
+  // The rotation's matrix (for a unit quaternion), its columns scaled.
+  const float xx = r.x * r.x, yy = r.y * r.y, zz = r.z * r.z;
+  const float xy = r.x * r.y, xz = r.x * r.z, yz = r.y * r.z;
+  const float wx = r.w * r.x, wy = r.w * r.y, wz = r.w * r.z;
+  out.m[0][0] = (1 - 2 * (yy + zz)) * s.x; out.m[0][1] = 2 * (xy + wz) * s.x; out.m[0][2] = 2 * (xz - wy) * s.x;
+  out.m[1][0] = 2 * (xy - wz) * s.y; out.m[1][1] = (1 - 2 * (xx + zz)) * s.y; out.m[1][2] = 2 * (yz + wx) * s.y;
+  out.m[2][0] = 2 * (xz + wy) * s.z; out.m[2][1] = 2 * (yz - wx) * s.z; out.m[2][2] = (1 - 2 * (xx + yy)) * s.z;
+  out.m[0][3] = 0;
+  out.m[1][3] = 0;
+  out.m[2][3] = 0;
   out.m[3][0] = t.x; out.m[3][1] = t.y; out.m[3][2] = t.z; out.m[3][3] = 1;
   return out;
 }
