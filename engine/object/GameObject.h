@@ -50,18 +50,18 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     if constexpr (std::is_base_of_v<Transform, T>) {
-      if (auto* t = dynamic_cast<T*>(transform_.get())) return t;
+      if (auto* t = ComponentCast<T>(transform_.get())) return t;
     }
     for (const auto& c : components_)
       if (c->alive())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
       if (c->alive())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   // First component of the type on this object or a descendant, depth first
   // in hierarchy order. Inactive objects are skipped unless asked for.

@@ -256,3 +256,20 @@ TEST_F(LifecycleTest, BehaviourEnabledAndDestroyedBeforeItsStartNeverStarts) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
   EXPECT_EQ(World::Get().behaviourCount(), 0u);
 }
+
+TEST_F(LifecycleTest, ComponentLookupTellsClassesApartAlongTheirLine) {
+  GameObject* go = GameObject::Create("a");
+  auto* below = go->AddComponent<Unnamed>();
+  // A class that names itself is found through its tag, also when the
+  // component is of a class below it; a class that does not name itself is
+  // found only on components of that class.
+  EXPECT_EQ(go->GetComponent<StartOnly>(), below);
+  EXPECT_EQ(go->GetComponent<Unnamed>(), below);
+  EXPECT_EQ(go->GetComponent<Behaviour>(), below);
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  GameObject* other = GameObject::Create("b");
+  other->AddComponent<StartOnly>();
+  EXPECT_EQ(other->GetComponent<Unnamed>(), nullptr);
+  EXPECT_NE(other->GetComponent<StartOnly>(), nullptr);
+  EXPECT_EQ(other->GetComponent<Transform>(), other->transform());
+}
