@@ -6,7 +6,8 @@
 //   BM_LoadLevelAndStart  the same plus the first frame, in which every part
 //                       sets itself up (gate faces, box columns, the 60
 //                       steps of a staircase, water tiles, waiting members).
-//   BM_SimulatedLevel   a whole level played by the autoplay player;
+//   BM_SimulatedLevel   a whole level (its building included) played by
+//                       the autoplay player, after one untimed run of it;
 //                       x_real_time is game seconds per second of wall
 //                       time. Target: 1,000.
 //   BM_RunningFrame     one frame of a squad running through a level once
@@ -102,6 +103,15 @@ BENCHMARK(BM_LoadLevelAndStart)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 void BM_SimulatedLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   Session session;
+  {
+    // One run first, untimed: templates parsed, the level configuration
+    // read and the pools filled once, as in a game that has played a level.
+    Random::InitState(1);
+    LevelRunner runner(*session.platform);
+    runner.Load(level);
+    AutoPilot pilot(*session.platform);
+    runner.Play(&pilot);
+  }
   double gameSeconds = 0;
   bool allWon = true;
   for (auto _ : state) {

@@ -13,11 +13,20 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
-  // q = qy * qx * qz: roll first, then pitch, then yaw.
-  Quaternion qx = AngleAxis(ex, Vector3::right());
-  Quaternion qy = AngleAxis(ey, Vector3::up());
-  Quaternion qz = AngleAxis(ez, Vector3::forward());
-  return (qy * qx * qz).normalized();
+  // q = qy * qx * qz: roll first, then pitch, then yaw. Each turn is about
+  // a unit axis, and a zero turn is the identity, which leaves a product as
+  // it is: most calls turn about one axis only.
+  auto about = [](float degrees, int axis) {
+    float half = degrees * kDeg2Rad * 0.5f;
+    float s = std::sin(half);
+    Quaternion q{0, 0, 0, std::cos(half)};
+    (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
+    return q;
+  };
+  Quaternion q = ey != 0 ? about(ey, 1) : identity();
+  if (ex != 0) q = q * about(ex, 0);
+  if (ez != 0) q = q * about(ez, 2);
+  return q.normalized();
 }
 
 Quaternion Quaternion::normalized() const {

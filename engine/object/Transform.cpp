@@ -44,6 +44,15 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+  UpdateWorld();
+  if (inverseVersion_ != worldVersion_) {
+    inverseWorld_ = world_.inverse();
+    inverseVersion_ = worldVersion_;
+  }
+  return inverseWorld_;
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
   MarkDirty();

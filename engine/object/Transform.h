@@ -57,7 +57,9 @@ class Transform : public Component {
   // Counts as a hierarchy change (for components that others look up
   // through ancestors, such as bodies, being added or removed).
   static void BumpHierarchyEpoch() { ++hierarchyEpoch_; }
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  // Kept with the world version it belongs to: placing many children of one
+  // parent in world space inverts the parent's matrix once.
+  const Matrix4x4& worldToLocalMatrix() const;
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -117,6 +119,8 @@ class Transform : public Component {
   mutable Quaternion worldRotation_{};
   mutable bool dirty_ = true;
   mutable std::uint64_t worldVersion_ = 0;
+  mutable Matrix4x4 inverseWorld_{};
+  mutable std::uint64_t inverseVersion_ = 0;
   static inline std::uint64_t hierarchyEpoch_ = 1;
 
   void UpdateWorld() const;

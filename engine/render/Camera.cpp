@@ -46,8 +46,15 @@ Matrix4x4 Camera::projectionMatrix() const {
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
-  // Ignore scale: a camera's view is its position and rotation only.
-  return Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::one()).inverse();
+  // Labels that follow the world ask for it many times a frame: work it out
+  // once per placement. Ignore scale: a camera's view is its position and
+  // rotation only.
+  const std::uint64_t version = transform()->worldVersion();
+  if (version != viewVersion_) {
+    view_ = Matrix4x4::TRS(transform()->position(), transform()->rotation(), Vector3::one()).inverse();
+    viewVersion_ = version;
+  }
+  return view_;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -4,6 +4,7 @@
 // pixels from the bottom-left corner of the game screen; their z is the
 // distance in front of the camera.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -51,6 +52,9 @@ class Camera : public Behaviour {
   ~Camera() override { Camera::OnDisable(); }
 
  private:
+  // The view matrix of the latest world placement it was worked out for.
+  mutable Matrix4x4 view_{};
+  mutable std::uint64_t viewVersion_ = 0;
   static std::vector<Camera*>& Registry();
 };
 

@@ -40,11 +40,11 @@ const std::vector<AutoPilot::Seen>& AutoPilot::Look(const GameLevelMgr& mgr) {
     PartBase* part = ref.get();
     if (!part) continue;
     Seen::Kind kind;
-    if (dynamic_cast<PartAdditionProp*>(part)) kind = Seen::Kind::Gate;
-    else if (dynamic_cast<PartBox*>(part)) kind = Seen::Kind::Box;
-    else if (dynamic_cast<PartJump*>(part)) kind = Seen::Kind::Jump;
-    else if (dynamic_cast<PartNPC*>(part)) kind = Seen::Kind::Recruit;
-    else if (dynamic_cast<PartGold*>(part)) kind = Seen::Kind::Diamond;
+    if (engine::ComponentCast<PartAdditionProp>(part)) kind = Seen::Kind::Gate;
+    else if (engine::ComponentCast<PartBox>(part)) kind = Seen::Kind::Box;
+    else if (engine::ComponentCast<PartJump>(part)) kind = Seen::Kind::Jump;
+    else if (engine::ComponentCast<PartNPC>(part)) kind = Seen::Kind::Recruit;
+    else if (engine::ComponentCast<PartGold>(part)) kind = Seen::Kind::Diamond;
     else continue;
     Vector3 p = part->transform()->position();
     m_seen.push_back({kind, part, p.x, p.z});
@@ -139,7 +139,7 @@ void AutoPilot::BeforeFrame() {
 
   // A lottery machine waits for a tap once its hint shows.
   for (const auto& ref : mgr->allParts())
-    if (auto* lottery = dynamic_cast<PartLottery*>(ref.get()))
+    if (auto* lottery = engine::ComponentCast<PartLottery>(ref.get()))
       if (lottery->hit() && lottery->clickState() == PartLottery::ClickState::None && lottery->hintShown()) {
         if (m_down) Release();
         else if (!m_releaseQueued) {

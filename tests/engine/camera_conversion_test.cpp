@@ -95,3 +95,15 @@ TEST_F(CameraConversionTest, ChildCameraSeesWhatItsParentSees) {
 }
 
 }  // namespace
+
+TEST_F(CameraConversionTest, ProjectionsFollowTheCameraAsItMoves) {
+  Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+  const Vector3 p{0, 0, 0};
+  Vector3 before = cam->WorldToScreenPoint(p);
+  cam->transform()->SetPosition({2, 0, -10});  // the point now lies to its left
+  Vector3 after = cam->WorldToScreenPoint(p);
+  EXPECT_LT(after.x, before.x);
+  cam->transform()->SetEulerAngles({0, 90, 0});  // and now behind its right side
+  EXPECT_NEAR(cam->WorldToScreenPoint(p).z, -2, 1e-4f);
+}
+

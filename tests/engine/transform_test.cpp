@@ -96,3 +96,30 @@ TEST_F(TransformTest, MoveTowardsReachesTargetExactly) {
   for (int i = 0; i < 100 && !(p == target); ++i) p = Vector3::MoveTowards(p, target, 0.05f);
   EXPECT_TRUE(p == target);
 }
+
+TEST_F(TransformTest, WorldToLocalFollowsEveryChangeAboveIt) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* parent = GameObject::Create("p");
+  parent->transform()->SetParent(root->transform(), false);
+  GameObject* child = GameObject::Create("c");
+  child->transform()->SetParent(parent->transform(), false);
+  // Each change above the child must show in the next world-space placement,
+  // however recently the inverse was asked for.
+  struct Change {
+    const char* what;
+    void (*apply)(Transform* root, Transform* parent);
+  } changes[] = {
+      {"parent moved", [](Transform*, Transform* p) { p->SetLocalPosition({3, 0, 0}); }},
+      {"parent turned", [](Transform*, Transform* p) { p->SetLocalEulerAngles({0, 90, 0}); }},
+      {"parent scaled", [](Transform*, Transform* p) { p->SetLocalScale({2, 2, 2}); }},
+      {"grandparent moved", [](Transform* r, Transform*) { r->SetLocalPosition({0, 5, 0}); }},
+      {"taken out from under the root", [](Transform*, Transform* p) { p->SetParent(nullptr, false); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    child->transform()->SetPosition({1, 2, 3});  // reads the parent's inverse
+    c.apply(root->transform(), parent->transform());
+    child->transform()->SetPosition({1, 2, 3});
+    ExpectNear(child->transform()->position(), {1, 2, 3});
+  }
+}
