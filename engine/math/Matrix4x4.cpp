@@ -45,13 +45,14 @@ Matrix4x4 Matrix4x4::Orthographic(float l, float r, float b, float t, float n, f
 }
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
+  // Column by column: each is this matrix's columns weighted by o's column,
+  // summed in the same order as the textbook row-by-column form, in a shape
+  // the compiler turns into four-wide arithmetic.
   Matrix4x4 out;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += m[k][r] * o.m[c][k];
-      out.m[c][r] = s;
-    }
+  for (int c = 0; c < 4; ++c) {
+    const float a = o.m[c][0], b = o.m[c][1], d = o.m[c][2], e = o.m[c][3];
+    for (int r = 0; r < 4; ++r) out.m[c][r] = m[0][r] * a + m[1][r] * b + m[2][r] * d + m[3][r] * e;
+  }
   return out;
 }
 
