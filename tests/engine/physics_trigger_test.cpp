@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/PhysicsObjects.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -51,12 +52,7 @@ class PhysicsTriggerTest : public tolvan::test::WorldTest {
   }
 
   static GameObject* Box(const std::string& name, Vector3 pos, Vector3 size, bool trigger) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetPosition(pos);
-    auto* box = go->AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
-    return go;
+    return tolvan::test::MakeBox(name, pos, size, trigger);
   }
 
   // A squad-like root: controller, rigid body and capsule, tagged "Player".
