@@ -7,7 +7,10 @@
 
 #include "core/TableDataMgr.h"
 #include "game/LevelConfig/LevelDataValidator.h"
+#include "tests/game/LevelTestSupport.h"
 #include "tests/support/TestWorld.h"
+
+using tolvan::test::MakeLevelRow;
 
 using namespace engine;
 
@@ -25,15 +28,6 @@ struct Data {
   }
 };
 
-LevelTable MakeLevel(int id, int type, int n, std::vector<int> starts, std::vector<int> ends) {
-  LevelTable l;
-  l.ID = id;
-  l.LevelType = type;
-  l.GroupNumber = n;
-  l.StarGroup = std::move(starts);
-  l.EndGroup = std::move(ends);
-  return l;
-}
 
 GroupTable MakeRow(int id, std::vector<int> pre, std::vector<int> post, std::vector<std::string> names) {
   GroupTable g;
@@ -57,8 +51,8 @@ LevelGroupConfig& AddGroup(LevelGroupConfigList& list, const std::string& name, 
 // start 1 -> middles 2, 3 -> join 4 -> end 5; end groups 1, 2 and 20.
 Data SoundData() {
   Data d;
-  d.tables.levels = {MakeLevel(1, 1, 3, {1}, {5}), MakeLevel(2, 2, 5, {1}, {5}), MakeLevel(3, 1, 6, {1}, {5}),
-                     MakeLevel(50, 3, 4, {1}, {5})};
+  d.tables.levels = {MakeLevelRow(1, 1, 3, {1}, {5}), MakeLevelRow(2, 2, 5, {1}, {5}), MakeLevelRow(3, 1, 6, {1}, {5}),
+                     MakeLevelRow(50, 3, 4, {1}, {5})};
   d.tables.groups = {MakeRow(1, {}, {2, 3, 4}, {"start"}), MakeRow(2, {1, 2, 3}, {2, 3, 4}, {"middle_a"}),
                      MakeRow(3, {1, 2, 3}, {2, 3, 4}, {"middle_b", "middle_c"}), MakeRow(4, {1, 2, 3}, {2, 3, 4}, {"join"}),
                      MakeRow(5, {4}, {}, {"end"})};
