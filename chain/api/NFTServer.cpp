@@ -158,3 +158,20 @@ void NFTServer::SetCompleteLevelNum(int value) {
 }
 
 std::string NFTServer::GetSHA256HashFromString(std::string_view strData) { return crypto::Sha256Hex(strData); }
+
+namespace {
+std::function<void()>& RestartBootSlot() {
+  static std::function<void()> slot;
+  return slot;
+}
+}  // namespace
+
+void NFTServer::SetRestartBoot(std::function<void()> restart) { RestartBootSlot() = std::move(restart); }
+
+void NFTServer::RestartBoot() {
+  if (!RestartBootSlot()) {
+    Debug::LogWarning("NFTServer: no boot to restart");
+    return;
+  }
+  RestartBootSlot()();
+}

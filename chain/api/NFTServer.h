@@ -83,6 +83,21 @@ class NFTServer : public MonoSingleton<NFTServer> {
   int CompleteLevelNum();
   void SetCompleteLevelNum(int value);
 
+  // The start-up gate: the opening screen, the status check, then the stored
+  // wallet's login or the onboarding screens. Returns at once; `callback`
+  // runs exactly once (true after a wallet login, false otherwise). Built
+  // with the chain screens (chain/ui).
+  void Check(std::function<void(bool)> callback);
+  // The level-earnings entry after a won level: settles and shows the
+  // earnings when logged in; `callback` runs once, at once when not logged
+  // in, otherwise when the player leaves the earnings screen (chain/ui).
+  void GameResult(std::function<void()> callback);
+
+  // How the chain layer starts the game again from its boot after a logout:
+  // the boot sets it; while unset a restart is logged and ignored.
+  static void SetRestartBoot(std::function<void()> restart);
+  static void RestartBoot();
+
   // SHA-256 of the UTF-8 bytes as 64 lower-case hex digits.
   static std::string GetSHA256HashFromString(std::string_view strData);
 
