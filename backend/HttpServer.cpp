@@ -347,11 +347,10 @@ void HttpServer::EventLoop() {
           ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
           break;
         }
-        if (ended) {
-          close(fd);
-        } else if (!c.closing) {
-          examine(fd, now);
-        }
+        // A client may send its request and then close its side: the request is still
+        // answered when it arrived whole.
+        if (!c.closing) examine(fd, now);
+        if (ended && watched.count(fd)) close(fd);
       }
     }
     // Deadlines: a request that did not arrive whole is answered 408; an idle or drained

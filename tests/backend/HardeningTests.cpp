@@ -134,6 +134,17 @@ TEST_F(BackendHardening, ABodyAnnouncedLargerThanTheLimitIsRefusedAtOnce) {
   EXPECT_TRUE(closed);
 }
 
+TEST_F(BackendHardening, ARequestSentWholeBeforeTheClientClosesItsSideIsAnswered) {
+  RawConnection conn(server_->Port());
+  ASSERT_TRUE(conn.connected());
+  conn.Send(Head("GET /api/v1/server:status"));
+  conn.CloseSending();
+  bool closed = false;
+  std::string answer = conn.ReadUntilClosed(3000, &closed);
+  EXPECT_EQ(RawConnection::Status(answer), 200) << answer;
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(BackendHardening, ARequestThatArrivesTooSlowlyIsCutAtItsDeadline) {
   RawConnection conn(server_->Port());
   ASSERT_TRUE(conn.connected());
