@@ -23,7 +23,8 @@ namespace backend {
 namespace {
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-constexpr int kDrainMs = 1000;  // how long a refused connection is read and discarded before it closes
+constexpr int kDrainMs = 1000;
+constexpr int kLingerMs = 1;    // how long a serving thread waits for the next request of a connection it answered  // how long a refused connection is read and discarded before it closes
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -190,215 +191,187 @@ void HttpServer::Start(const Settings& settings) {
   settings_ = settings;
   stopping_ = false;
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
-  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  stopFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Level-triggered and never read: once written it wakes every serving thread.
   epoll_event ev{};
   ev.events = EPOLLIN;
-  ev.data.fd = listenFd_;
-  ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
-  ev.data.fd = wakeFd_;
-  ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &ev);
-  eventThread_ = std::thread([this] { EventLoop(); });
+  ev.data.fd = stopFd_;
+  ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, stopFd_, &ev);
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
   for (int i = 0; i < std::max(1, settings_.threads); ++i) servers_.emplace_back([this] { ServeLoop(); });
 }
 
 void HttpServer::Shutdown() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_ || !eventThread_.joinable()) return;
-    stopping_ = true;
-  }
-  Wake();
-  work_.notify_all();
-  eventThread_.join();
+  if (!acceptThread_.joinable() || stopping_.exchange(true)) return;
+  std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(stopFd_, &one, sizeof one);
+  acceptThread_.join();
   for (auto& t : servers_) t.join();
   servers_.clear();
-  for (auto* queue : {&ready_, &returned_}) {
-    for (Peer& c : *queue) ::close(c.fd);
-    queue->clear();
-  }
+  for (auto& [fd, peer] : peers_) ::close(fd);
+  peers_.clear();
   ::close(epollFd_);
-  ::close(wakeFd_);
-  epollFd_ = wakeFd_ = -1;
+  ::close(stopFd_);
+  epollFd_ = stopFd_ = -1;
 }
 
-void HttpServer::Wake() {
-  std::uint64_t one = 1;
-  [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+void HttpServer::Rearm(int fd) {
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+  ev.data.fd = fd;
+  ::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev);
 }
 
-void HttpServer::EventLoop() {
-  std::unordered_map<int, Peer> watched;
-  auto watch = [&](Peer c, std::int64_t now) {
-    c.deadline = now + settings_.requestTimeoutMs;
-    c.requestStarted = !c.received.empty();
-    epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLRDHUP;
-    ev.data.fd = c.fd;
-    ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, c.fd, &ev);
-    int fd = c.fd;
-    bool pipelined = c.requestStarted;
-    watched[fd] = std::move(c);
-    return pipelined ? fd : -1;
-  };
-  auto close = [&](int fd) {
-    ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-    ::close(fd);
-    watched.erase(fd);
-    --open_;
-  };
-  auto refuse = [&](Peer& c, int status, std::int64_t now) {
-    SendSome(c.fd, RefusalAnswer(status));
-    ::shutdown(c.fd, SHUT_WR);
-    // Reading on until the client closes keeps the answer from being lost to a reset.
-    c.closing = true;
-    c.received.clear();
-    c.deadline = now + kDrainMs;
-  };
-  // Looks at what a connection has received: waits, hands a whole request to a serving
-  // thread, or refuses.
-  auto examine = [&](int fd, std::int64_t now) {
-    Peer& c = watched[fd];
-    RequestScan scan = ScanRequest(c.received, settings_.limits);
-    switch (scan.state) {
-      case ScanState::Incomplete:
-        if (scan.expectContinue && scan.headLength > 0 && !c.continueSent) {
-          SendSome(fd, kContinue);
-          c.continueSent = true;
-        }
-        return;
-      case ScanState::Complete: {
-        ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-        c.length = scan.length;
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          ready_.push_back(std::move(c));
-        }
-        watched.erase(fd);
-        work_.notify_one();
-        return;
-      }
-      case ScanState::HeadTooLarge: refuse(c, 431, now); return;
-      case ScanState::BodyTooLarge: refuse(c, 413, now); return;
-      case ScanState::Malformed: refuse(c, 400, now); return;
-    }
-  };
-  const std::size_t maxReceived = settings_.limits.maxHeadBytes + settings_.limits.maxBodyBytes + 4096;
+void HttpServer::Close(int fd) {
+  ::epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
+  ::close(fd);
+  peers_.erase(fd);
+}
 
-  std::vector<epoll_event> events(64);
+void HttpServer::Refuse(Peer& peer, int status, std::int64_t now) {
+  SendSome(peer.fd, RefusalAnswer(status));
+  ::shutdown(peer.fd, SHUT_WR);
+  // Reading on until the client closes keeps the answer from being lost to a reset.
+  peer.closing = true;
+  peer.received.clear();
+  peer.deadline = now + kDrainMs;
+}
+
+void HttpServer::AcceptLoop() {
+  // Accepts, and every 50 ms at most looks for connections past their deadline: a request
+  // that did not arrive whole is answered 408; an idle or drained connection is closed.
+  constexpr int kSweepMs = 50;
+  std::int64_t nextSweep = NowMs() + kSweepMs;
   for (;;) {
-    std::int64_t now = NowMs();
-    std::int64_t wait = 1000;
-    for (const auto& [fd, c] : watched) wait = std::min(wait, std::max<std::int64_t>(0, c.deadline - now));
-    int n = ::epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), static_cast<int>(wait));
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_) break;
-    }
-    now = NowMs();
-    for (int i = 0; i < n; ++i) {
-      const int fd = events[static_cast<std::size_t>(i)].data.fd;
-      if (fd == listenFd_) {
-        for (;;) {
-          int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-          if (client < 0) break;
-          if (open_ >= settings_.maxConnections) {
-            SendSome(client, RefusalAnswer(503));
-            ::close(client);
-            continue;
-          }
-          int yes = 1;
-          ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-          ++open_;
-          Peer c;
-          c.fd = client;
-          watch(std::move(c), now);
+    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    int wait = static_cast<int>(std::max<std::int64_t>(0, nextSweep - NowMs()));
+    ::poll(fds, 2, wait);
+    if (stopping_) break;
+    if (fds[0].revents & POLLIN) {
+      for (;;) {
+        int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) break;
+        std::lock_guard<std::mutex> lock(registryMutex_);
+        if (peers_.size() >= settings_.maxConnections) {
+          SendSome(client, RefusalAnswer(503));
+          ::close(client);
+          continue;
         }
-      } else if (fd == wakeFd_) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] ssize_t r = ::read(wakeFd_, &count, sizeof count);
-        std::deque<Peer> back;
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          back.swap(returned_);
-        }
-        for (Peer& c : back) {
-          int pipelined = watch(std::move(c), now);
-          if (pipelined >= 0) examine(pipelined, now);
-        }
-      } else {
-        auto it = watched.find(fd);
-        if (it == watched.end()) continue;
-        Peer& c = it->second;
-        bool ended = false;
-        char buf[16384];
-        for (;;) {
-          ssize_t got = ::recv(fd, buf, sizeof buf, 0);
-          if (got > 0) {
-            if (c.closing) continue;  // drained and dropped
-            if (!c.requestStarted) {
-              c.requestStarted = true;
-              c.deadline = now + settings_.requestTimeoutMs;
-            }
-            c.received.append(buf, static_cast<std::size_t>(got));
-            if (c.received.size() > maxReceived) break;  // enough to decide on
-            continue;
-          }
-          if (got < 0 && errno == EINTR) continue;
-          ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-          break;
-        }
-        // A client may send its request and then close its side: the request is still
-        // answered when it arrived whole.
-        if (!c.closing) examine(fd, now);
-        if (ended && watched.count(fd)) close(fd);
+        int yes = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        auto peer = std::make_unique<Peer>();
+        peer->fd = client;
+        peer->deadline = NowMs() + settings_.requestTimeoutMs;
+        peers_[client] = std::move(peer);
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+        ev.data.fd = client;
+        ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, client, &ev);
       }
     }
-    // Deadlines: a request that did not arrive whole is answered 408; an idle or drained
-    // connection is closed.
+    const std::int64_t now = NowMs();
+    if (now < nextSweep) continue;
+    nextSweep = now + kSweepMs;
+    std::lock_guard<std::mutex> lock(registryMutex_);
     std::vector<int> expired;
-    for (auto& [fd, c] : watched)
-      if (c.deadline <= now) expired.push_back(fd);
+    for (auto& [fd, peer] : peers_)
+      if (!peer->busy && peer->deadline <= now) expired.push_back(fd);
     for (int fd : expired) {
-      Peer& c = watched[fd];
-      if (c.requestStarted && !c.closing) {
-        refuse(c, 408, now);
+      Peer& peer = *peers_[fd];
+      if (peer.requestStarted && !peer.closing) {
+        Refuse(peer, 408, now);
       } else {
-        close(fd);
+        Close(fd);
       }
     }
   }
-  for (auto& [fd, c] : watched) ::close(fd);
-  open_ -= watched.size();
   ::close(listenFd_);
   listenFd_ = -1;
 }
 
 void HttpServer::ServeLoop() {
-  for (;;) {
-    Peer c;
+  epoll_event ev{};
+  while (!stopping_) {
+    int n = ::epoll_wait(epollFd_, &ev, 1, -1);
+    if (n <= 0 || stopping_) continue;
+    const int fd = ev.data.fd;
+    Peer* peer = nullptr;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      work_.wait(lock, [&] { return stopping_ || !ready_.empty(); });
-      if (stopping_) return;
-      c = std::move(ready_.front());
-      ready_.pop_front();
+      std::lock_guard<std::mutex> lock(registryMutex_);
+      auto it = peers_.find(fd);
+      if (it == peers_.end() || it->second->busy) continue;  // closed meanwhile, or another thread has it
+      peer = it->second.get();
+      peer->busy = true;
     }
-    BufferedStream stream(c.fd, std::string_view(c.received).substr(0, c.length), c.continueSent,
-                          settings_.writeTimeoutMs);
-    bool clientCloses = false;
-    bool answered = process_request(stream, false, clientCloses, nullptr);
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!answered || clientCloses || stopping_) {
-      ::close(c.fd);
-      --open_;
-      continue;
+    bool keep = Work(*peer);
+    std::lock_guard<std::mutex> lock(registryMutex_);
+    peer->busy = false;
+    if (keep && !stopping_) {
+      Rearm(fd);
+    } else {
+      Close(fd);
     }
-    // Back to the event thread, which waits for the next request on it.
-    c.received.erase(0, c.length);
-    c.length = 0;
-    c.continueSent = false;
-    returned_.push_back(std::move(c));
-    Wake();
+  }
+}
+
+bool HttpServer::Work(Peer& peer) {
+  const std::size_t maxReceived = settings_.limits.maxHeadBytes + settings_.limits.maxBodyBytes + 4096;
+  for (;;) {
+    bool ended = false;
+    char buf[16384];
+    std::int64_t now = NowMs();
+    for (;;) {
+      ssize_t got = ::recv(peer.fd, buf, sizeof buf, 0);
+      if (got > 0) {
+        if (peer.closing) continue;  // drained and dropped
+        if (!peer.requestStarted) {
+          peer.requestStarted = true;
+          peer.deadline = now + settings_.requestTimeoutMs;
+        }
+        peer.received.append(buf, static_cast<std::size_t>(got));
+        if (peer.received.size() > maxReceived) break;  // enough to decide on
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+      break;
+    }
+    if (peer.closing) return !ended;
+    // Answers every whole request received (a client may also send one and close its side).
+    bool answered = false;
+    for (bool more = true; more;) {
+      RequestScan scan = ScanRequest(peer.received, settings_.limits);
+      switch (scan.state) {
+        case ScanState::Incomplete:
+          if (scan.expectContinue && scan.headLength > 0 && !peer.continueSent) {
+            SendSome(peer.fd, kContinue);
+            peer.continueSent = true;
+          }
+          more = false;
+          continue;
+        case ScanState::HeadTooLarge: Refuse(peer, 431, now); return !ended;
+        case ScanState::BodyTooLarge: Refuse(peer, 413, now); return !ended;
+        case ScanState::Malformed: Refuse(peer, 400, now); return !ended;
+        case ScanState::Complete: break;
+      }
+      BufferedStream stream(peer.fd, std::string_view(peer.received).substr(0, scan.length), peer.continueSent,
+                            settings_.writeTimeoutMs);
+      bool clientCloses = false;
+      if (!process_request(stream, stopping_, clientCloses, nullptr) || clientCloses || stopping_) return false;
+      answered = true;
+      peer.received.erase(0, scan.length);
+      peer.continueSent = false;
+      now = NowMs();
+      peer.requestStarted = !peer.received.empty();
+      peer.deadline = now + settings_.requestTimeoutMs;
+    }
+    if (ended) return false;
+    // A busy client sends its next request right after reading the answer: waiting a moment
+    // for it here saves the trip through the epoll set. Only after an answer, and only once
+    // per answer, so a slow client cannot hold the thread.
+    if (!answered || !peer.received.empty()) return true;
+    pollfd p{peer.fd, POLLIN, 0};
+    if (::poll(&p, 1, kLingerMs) <= 0) return true;
   }
 }
 

@@ -1,19 +1,20 @@
 // The connection handling under the back end's HTTP routes. cpp-httplib parses, routes and
-// answers; this class owns the sockets. One event thread accepts connections and collects
-// each request whole (head and body, within a deadline and the size limits) before a serving
-// thread sees it, and idle kept-alive connections wait there too. So a slow or idle client
-// never holds a serving thread, and the event thread is always free for new connections.
+// answers; this class owns the sockets. Connections wait in one epoll set; a serving thread
+// takes a connection only when bytes have arrived, reads what is there without blocking, and
+// answers once the request is whole (head and body, within a deadline and the size limits).
+// So a slow or idle client never holds a serving thread. One more thread, never busy with
+// requests, accepts new connections and enforces the deadlines.
 #pragma once
 
 #include <httplib.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/RequestScan.h"
@@ -40,41 +41,43 @@ class HttpServer : public httplib::Server {
   // free port. False with `error` set when the address cannot be bound.
   bool Bind(const std::string& host, int port, std::string* error);
   int BoundPort() const { return port_; }
-  // Starts the event thread and the serving threads; the socket listens once this returns.
+  // Starts the accepting thread and the serving threads.
   void Start(const Settings& settings);
   // Closes every connection and joins every thread. Requests being served finish first.
   void Shutdown();
 
-  // A client connection while the event thread or a serving thread has it.
+  // A client connection. While `busy` one serving thread has it and alone touches the other
+  // fields; otherwise they change under the registry lock.
   struct Peer {
     int fd = -1;
     std::string received;          // bytes of the next request(s)
     std::int64_t deadline = 0;     // steady milliseconds
+    bool busy = false;
     bool requestStarted = false;   // a byte of the current request has arrived
     bool continueSent = false;     // "100 Continue" went out for the current request
     bool closing = false;          // answered with a refusal; drained until the client closes
-    std::size_t length = 0;        // bytes of the whole request, when handed to a serving thread
   };
 
  private:
-  void EventLoop();
+  void AcceptLoop();
   void ServeLoop();
-  void Wake();
+  // Reads what the connection has, answers whole requests; false when it is to be closed.
+  bool Work(Peer& peer);
+  void Refuse(Peer& peer, int status, std::int64_t now);
+  void Rearm(int fd);
+  void Close(int fd);  // registry lock held
 
   Settings settings_;
   int listenFd_ = -1;
-  int epollFd_ = -1;
-  int wakeFd_ = -1;
+  int epollFd_ = -1;  // connections, and the stop signal
+  int stopFd_ = -1;   // an eventfd: readable once stopping
   int port_ = 0;
-  std::thread eventThread_;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptThread_;
   std::vector<std::thread> servers_;
-  std::atomic<std::size_t> open_{0};  // connections open
 
-  std::mutex mutex_;
-  std::condition_variable work_;
-  bool stopping_ = false;
-  std::deque<Peer> ready_;     // whole requests for the serving threads
-  std::deque<Peer> returned_;  // kept-alive connections back from the serving threads
+  std::mutex registryMutex_;
+  std::unordered_map<int, std::unique_ptr<Peer>> peers_;  // by file descriptor
 };
 
 }  // namespace backend
