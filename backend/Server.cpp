@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -41,15 +41,17 @@ std::string QueryOf(const std::string& target) {
   return q == std::string::npos ? std::string() : target.substr(q + 1);
 }
 
-// Creates the database file owner-only before SQLite opens it (SQLite gives its -wal and
-// -shm companions the mode of the database file).
+// Creates the database file owner-only before SQLite opens it, and makes an older one
+// owner-only too (SQLite gives its -wal and -shm companions the mode of the database file).
 bool CreateOwnerOnly(const std::filesystem::path& file, std::string* error) {
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (error) *error = "cannot create the database " + file.string() + ": " + std::strerror(errno);
     return false;
   }
+  ::fchmod(fd, 0600);
   ::close(fd);
+  for (const char* companion : {"-wal", "-shm"}) ::chmod((file.string() + companion).c_str(), 0600);  // when present
   return true;
 }
 

@@ -28,9 +28,8 @@ struct ServerOptions {
   int requestTimeoutMs = 5000;
   bool logToStderr = true;    // log lines also go to standard error (always to dataDir/backend.log)
   bool logRequests = false;   // one log line per request (method, endpoint, status, time)
-  // Serving threads; 0 = max(16, 2 x hardware threads). Each open connection is served by one
-  // thread at a time, and an idle keep-alive connection keeps its thread for up to 2 s, so give
-  // at least as many threads as the client keeps connections open at once.
+  // Serving threads; 0 = max(16, 2 x hardware threads). A thread is busy only while it answers
+  // a request that has arrived whole: slow and idle connections hold none.
   int threads = 0;
 };
 

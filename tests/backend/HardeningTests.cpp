@@ -203,6 +203,12 @@ TEST_F(BackendHardening, IdleKeptAliveConnectionsHoldNoServingThread) {
 }
 
 TEST_F(BackendHardening, TheDatabaseAndItsCompanionsAreOwnerOnly) {
+  // Also a database made readable to others earlier, once the server opens it again.
+  client_.reset();
+  server_->Stop();
+  server_.reset();
+  ::chmod((dir_->path / "backend.sqlite").c_str(), 0644);
+  StartServer();
   Register();
   for (const char* name : {"backend.sqlite", "backend.sqlite-wal", "backend.sqlite-shm"}) {
     struct stat st {};
