@@ -145,6 +145,28 @@ TEST_F(BackendHardening, ARequestSentWholeBeforeTheClientClosesItsSideIsAnswered
   EXPECT_TRUE(closed);
 }
 
+TEST_F(BackendHardening, ContinueAndPipelinedRequestsAreServed) {
+  // A client that waits for "100 Continue" before its body gets one, and one only.
+  RawConnection conn(server_->Port());
+  ASSERT_TRUE(conn.connected());
+  conn.Send(Head("POST /api/v1/wallet:login",
+                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 10\r\nExpect: 100-continue\r\n"));
+  std::string interim = conn.ReadUntilClosed(200);
+  EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+  conn.Send("mnemonic=x");
+  std::string answer = conn.ReadUntilClosed(300);
+  EXPECT_EQ(RawConnection::Status(answer), 200) << answer;
+  EXPECT_NE(answer.find("WL003"), std::string::npos);
+  EXPECT_EQ(answer.find("100 Continue"), std::string::npos);
+  // Two requests sent at once on one connection: two answers, in order.
+  conn.Send(Head("GET /api/v1/server:status") + Head("GET /api/v1/nothing:here"));
+  answer = conn.ReadUntilClosed(300);
+  EXPECT_EQ(RawConnection::Status(answer), 200) << answer;
+  auto second = answer.find("HTTP/1.1 ", 1);
+  ASSERT_NE(second, std::string::npos) << answer;
+  EXPECT_EQ(RawConnection::Status(answer.substr(second)), 404);
+}
+
 TEST_F(BackendHardening, ARequestThatArrivesTooSlowlyIsCutAtItsDeadline) {
   RawConnection conn(server_->Port());
   ASSERT_TRUE(conn.connected());
