@@ -1,17 +1,20 @@
 #include "backend/Server.h"
 
+#include <fcntl.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <regex>
 #include <thread>
 
+#include "backend/HttpServer.h"
 #include "backend/Images.h"
 #include "backend/Log.h"
 #include "backend/Service.h"
@@ -30,26 +33,26 @@ std::int64_t SystemClockMs() {
       .count();
 }
 
-std::string ErrorBody(const char* code, const char* msg) {
-  return std::string("{\"code\":\"") + code + "\",\"data\":null,\"msg\":\"" + msg + "\",\"success\":false}";
+std::string ErrorBody(const char* code, const char* msg) { return RefusalBody(code, msg); }
+
+// The query string of a request target ("" when there is none).
+std::string QueryOf(const std::string& target) {
+  auto q = target.find('?');
+  return q == std::string::npos ? std::string() : target.substr(q + 1);
 }
 
-// cpp-httplib listens with a backlog of 5 (a compile-time constant of the Debian build), so
-// bursts of new connections overflow the accept queue and wait for a SYN retransmission (1 s).
-// Linux lets listen() be called again on a listening socket to change its backlog.
-void WidenBacklog(int port) {
-  for (int fd = 0; fd < 4096; ++fd) {
-    int listening = 0;
-    socklen_t len = sizeof listening;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
-    sockaddr_storage addr{};
-    socklen_t alen = sizeof addr;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
-    int p = addr.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port)
-            : addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
-                                         : -1;
-    if (p == port) ::listen(fd, SOMAXCONN);
+// Creates the database file owner-only before SQLite opens it, and makes an older one
+// owner-only too (SQLite gives its -wal and -shm companions the mode of the database file).
+bool CreateOwnerOnly(const std::filesystem::path& file, std::string* error) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (error) *error = "cannot create the database " + file.string() + ": " + std::strerror(errno);
+    return false;
   }
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  for (const char* companion : {"-wal", "-shm"}) ::chmod((file.string() + companion).c_str(), 0600);  // when present
+  return true;
 }
 
 }  // namespace
@@ -60,8 +63,7 @@ struct Server::Impl {
   Keys keys;
   std::unique_ptr<Database> db;
   std::unique_ptr<Service> service;
-  std::unique_ptr<httplib::Server> http;
-  std::thread thread;
+  std::unique_ptr<HttpServer> http;
   std::atomic<int> port{0};
   std::atomic<bool> running{false};
   std::mutex openMutex;
@@ -85,17 +87,25 @@ struct Server::Impl {
     auto started = std::chrono::steady_clock::now();
     const std::string endpoint = req.matches.size() > 1 ? req.matches[1].str() : std::string();
     ApiResponse out;
-    auto q = req.target.find('?');
-    if (q != std::string::npos && req.target.size() - q - 1 > kMaxQuery) {
+    const std::string query = QueryOf(req.target);
+    if (query.size() > kMaxQuery) {
       out = ApiResponse{400, ErrorBody("BAD_REQUEST", "The query string is too long")};
     } else if (method == "POST" && !req.body.empty() &&
                req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0) {
       out = ApiResponse{400, ErrorBody("BAD_REQUEST", "POST bodies must be application/x-www-form-urlencoded")};
+    } else if (method == "POST" && !query.empty()) {
+      // A POST's fields come from its form body only: a field in the address is refused,
+      // so a link or a redirect cannot carry a request that moves money.
+      out = ApiResponse{400, ErrorBody("BAD_REQUEST", "POST fields belong in the form body, not the query string")};
+    } else if (method == "GET" && !req.body.empty()) {
+      out = ApiResponse{400, ErrorBody("BAD_REQUEST", "GET fields belong in the query string; a GET has no body")};
     } else {
       ApiRequest api;
       api.method = method;
       api.endpoint = endpoint;
-      for (const auto& [k, v] : req.params) api.params.emplace(k, v);
+      httplib::Params fields;
+      httplib::detail::parse_query_text(method == "POST" ? req.body : query, fields);
+      for (auto& [k, v] : fields) api.params.emplace(k, std::move(v));
       if (req.has_header("authorization")) api.token = req.get_header_value("authorization");
       api.imageBase = imageHost(req) + "/images";
       out = service->Handle(api);
@@ -127,12 +137,18 @@ struct Server::Impl {
     log.Open(options.dataDir / "backend.log", options.logToStderr);
     if (!keys.LoadOrCreate(options.dataDir, log, error)) return false;
     if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
+    if (!CreateOwnerOnly(options.db, error)) return false;
     db = std::make_unique<Database>(options.db);
     if (!db->Open(error)) {
       db.reset();
       return false;
     }
-    auto clock = options.clock ? options.clock : std::function<std::int64_t()>(SystemClockMs);
+    std::function<std::int64_t()> base = options.clock ? options.clock : std::function<std::int64_t()>(SystemClockMs);
+    std::function<std::int64_t()> clock = base;
+    if (options.clockOffsetMs != 0) {
+      clock = [base, offset = options.clockOffsetMs] { return base() + offset; };
+      log.Info("development clock offset of " + std::to_string(options.clockOffsetMs / 1000) + " s in effect");
+    }
     service = std::make_unique<Service>(*db, keys, log, clock, options.dataDir / "mailbox.txt");
     service->SetStatus(options.status, options.minVersion);
     opened = true;
@@ -150,30 +166,23 @@ bool Server::Start(std::string* error) {
   if (impl_->running) return true;
   if (!impl_->Open(error)) return false;
   Impl* d = impl_.get();
-  d->http = std::make_unique<httplib::Server>();
-  httplib::Server& http = *d->http;
-  int threads = d->options.threads > 0
-                    ? d->options.threads
-                    : static_cast<int>(std::max(16u, 2 * std::max(1u, std::thread::hardware_concurrency())));
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  d->http = std::make_unique<HttpServer>();
+  HttpServer& http = *d->http;
   http.set_payload_max_length(kMaxBody);
-  http.set_keep_alive_max_count(100000);
-  // An idle keep-alive connection holds a serving thread until this timeout: keep it short so
-  // a client with more open connections than threads waits at most this long.
-  http.set_keep_alive_timeout(2);
-  http.set_tcp_nodelay(true);
-  // SO_REUSEADDR only: cpp-httplib's default also sets SO_REUSEPORT, which would let a second
-  // back end share a port that is already in use instead of failing.
-  http.set_socket_options([](int sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  http.set_read_timeout(10, 0);
-  http.set_write_timeout(10, 0);
 
   const std::string api = R"(/api/v1/([A-Za-z]+:[A-Za-z]+))";
   http.Get(api, [d](const httplib::Request& req, httplib::Response& res) { d->Serve(req, res, "GET"); });
   http.Post(api, [d](const httplib::Request& req, httplib::Response& res) { d->Serve(req, res, "POST"); });
+  // The protocol has GET and POST only: every other method anywhere is 405.
+  auto notAllowed = [](const httplib::Request&, httplib::Response& res) {
+    res.status = 405;
+    res.set_header("Allow", "GET, POST");
+    res.set_content(ErrorBody("METHOD_NOT_ALLOWED", "Use GET or POST"), kJson);
+  };
+  http.Put(".*", notAllowed);
+  http.Patch(".*", notAllowed);
+  http.Delete(".*", notAllowed);
+  http.Options(".*", notAllowed);
   auto image = [](const std::map<std::string, std::string>& set) {
     return [&set](const httplib::Request& req, httplib::Response& res) {
       // Only names of the fixed picture set are served.
@@ -202,23 +211,19 @@ bool Server::Start(std::string* error) {
     res.set_content(ErrorBody("SERVER_ERROR", "Internal error"), kJson);
   });
 
-  int port = 0;
-  if (d->options.port == 0) {
-    port = http.bind_to_any_port(d->options.listen);
-  } else {
-    port = http.bind_to_port(d->options.listen, d->options.port) ? d->options.port : -1;
-  }
-  if (port <= 0) {
-    if (error) *error = "cannot listen on " + d->options.listen + ":" + std::to_string(d->options.port);
+  if (!http.Bind(d->options.listen, d->options.port, error)) {
     d->http.reset();
     return false;
   }
-  d->port = port;
-  WidenBacklog(port);
+  d->port = http.BoundPort();
+  HttpServer::Settings settings;
+  settings.threads = d->options.threads > 0
+                         ? d->options.threads
+                         : static_cast<int>(std::max(16u, 2 * std::max(1u, std::thread::hardware_concurrency())));
+  settings.requestTimeoutMs = std::max(1, d->options.requestTimeoutMs);
+  settings.limits.maxBodyBytes = kMaxBody;
+  http.Start(settings);
   d->running = true;
-  d->thread = std::thread([d] { d->http->listen_after_bind(); });
-  // Stop() must find the server listening, or stop() would be lost.
-  while (!d->http->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   d->log.Info("serving " + BaseUrl() + " (database " + d->options.db.string() + ", schema version " +
               std::to_string(d->db->SchemaVersion()) + ")");
   return true;
@@ -226,8 +231,7 @@ bool Server::Start(std::string* error) {
 
 void Server::Stop() {
   if (!impl_ || !impl_->running) return;
-  impl_->http->stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->http->Shutdown();
   impl_->http.reset();
   impl_->running = false;
   impl_->log.Info("stopped");

@@ -20,11 +20,16 @@ struct ServerOptions {
   int minVersion = 0;              // forceUpdateMinVersion of server:status
   // Milliseconds since 1970-01-01 UTC; tests inject their own clock. Default: system clock.
   std::function<std::int64_t()> clock;
+  // Development option: added to every reading of the clock (may be negative), so a screen
+  // test can make tomorrow's check-in claimable now. Never set in production use.
+  std::int64_t clockOffsetMs = 0;
+  // A request must arrive whole (head and body) within this time of its first byte, and an
+  // idle connection is closed after it.
+  int requestTimeoutMs = 5000;
   bool logToStderr = true;    // log lines also go to standard error (always to dataDir/backend.log)
   bool logRequests = false;   // one log line per request (method, endpoint, status, time)
-  // Serving threads; 0 = max(16, 2 x hardware threads). Each open connection is served by one
-  // thread at a time, and an idle keep-alive connection keeps its thread for up to 2 s, so give
-  // at least as many threads as the client keeps connections open at once.
+  // Serving threads; 0 = max(16, 2 x hardware threads). A thread is busy only while it answers
+  // a request that has arrived whole: slow and idle connections hold none.
   int threads = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -55,27 +56,27 @@ std::int64_t RandomBelow(std::int64_t bound) {
 
 std::string RandomId(const char* prefix) { return prefix + HexEncode(RandomBytes(8)); }
 
+// A decimal integer: an optional '-' and 1 to 19 digits, nothing else, within [min, max].
 std::optional<std::int64_t> ParseInt(const std::string& text, std::int64_t min, std::int64_t max) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::size_t i = 0;
-  bool negative = false;
-  if (text[0] == '-') {
-    negative = true;
-    i = 1;
-    if (text.size() == 1) return std::nullopt;
-  }
+  if (text.empty() || text.size() > 20 || text[0] == '+') return std::nullopt;
   std::int64_t v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    v = v * 10 + (text[i] - '0');
-  }
-  if (negative) v = -v;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;  // out of range or not a number
   if (v < min || v > max) return std::nullopt;
   return v;
 }
 
-bool ValidUtf8(const std::string& s, std::size_t* codePoints) {
+// Unicode White_Space characters other than ASCII ones.
+bool UnicodeSpace(std::uint32_t cp) {
+  return cp == 0x85 || cp == 0xa0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 ||
+         cp == 0x2029 || cp == 0x202f || cp == 0x205f || cp == 0x3000;
+}
+
+// Valid UTF-8 without control characters (C0, DEL and C1); counts the code points and tells
+// whether all of them are white space.
+bool ValidUtf8(const std::string& s, std::size_t* codePoints, bool* blank = nullptr) {
   std::size_t count = 0;
+  bool allSpace = true;
   for (std::size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -89,11 +90,13 @@ bool ValidUtf8(const std::string& s, std::size_t* codePoints) {
     if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
         (cp >= 0xd800 && cp <= 0xdfff))
       return false;
-    if (cp < 0x20 || cp == 0x7f) return false;  // control characters
+    if (cp < 0x20 || cp == 0x7f || (cp >= 0x80 && cp <= 0x9f)) return false;  // control characters
+    if (cp != ' ' && !UnicodeSpace(cp)) allSpace = false;
     i += static_cast<std::size_t>(len);
     ++count;
   }
   if (codePoints) *codePoints = count;
+  if (blank) *blank = allSpace;
   return true;
 }
 
@@ -116,14 +119,13 @@ struct Product {
   const char* image;
   const char* sku;
   std::int64_t price;  // units of QVT
-  const char* coolDownUnit;
   std::int64_t coolDownHours;
   bool stamina;  // true: restores stamina, false: restores health
 };
 
 const Product kProducts[] = {
-    {"1001", "Potion Of Stamina", "potion_stamina.png", "POTION_STAMINA", 50 * kUnitsPerWhole, "hour", 4, true},
-    {"1002", "Potion Of Health", "potion_health.png", "POTION_HEALTH", 200 * kUnitsPerWhole, "hour", 24, false},
+    {"1001", "Potion Of Stamina", "potion_stamina.png", "POTION_STAMINA", 50 * kUnitsPerWhole, 4, true},
+    {"1002", "Potion Of Health", "potion_health.png", "POTION_HEALTH", 200 * kUnitsPerWhole, 24, false},
 };
 
 const std::int64_t kCheckInRewards[rules::kCheckInDays] = {10, 20, 30, 40, 50, 60, 100};  // whole QVT
@@ -683,9 +685,9 @@ struct Handlers {
   Json UserModifyName(Ctx& ctx) {
     const std::string& name = ctx.Field("name");
     std::size_t length = 0;
-    bool blank = name.find_first_not_of(' ') == std::string::npos;
-    if (!ValidUtf8(name, &length) || length < 1 || length > 24 || blank) {
-      return Refuse("US007", "A name has 1 to 24 characters and no control characters");
+    bool blank = true;
+    if (!ValidUtf8(name, &length, &blank) || length < 1 || length > 24 || blank) {
+      return Refuse("US007", "A name has 1 to 24 characters, not all blank, and no control characters");
     }
     return db().Write([&](Connection& c) {
       c.Prepare("UPDATE users SET name = ? WHERE id = ?").Bind(1, name).Bind(2, ctx.userId).Run();
@@ -823,7 +825,41 @@ struct Handlers {
 
   // ---- products ----
 
-  static Json ProductJson(const Product& p, const std::string& imageBase) {
+  // What is left of a cool-down, rounded up in the largest unit it fills at least once:
+  // {"", 0} when the product can be bought now.
+  static Json CoolDownJson(std::int64_t remainingMs) {
+    Json j;
+    if (remainingMs <= 0) {
+      j["unit"] = "";
+      j["duration"] = 0;
+      return j;
+    }
+    struct Unit {
+      const char* name;
+      std::int64_t ms;
+    };
+    static const Unit units[] = {{"hour", 3600 * 1000}, {"minute", 60 * 1000}, {"second", 1000}};
+    const Unit* unit = &units[2];
+    for (const Unit& u : units) {
+      if (remainingMs >= u.ms) {
+        unit = &u;
+        break;
+      }
+    }
+    j["unit"] = unit->name;
+    j["duration"] = (remainingMs + unit->ms - 1) / unit->ms;
+    return j;
+  }
+
+  // Milliseconds until the player may buy the product again (0 or less: now).
+  static std::int64_t CoolDownLeft(Connection& c, std::int64_t userId, const Product& p, std::int64_t now) {
+    Stmt last = c.Prepare("SELECT MAX(create_time) FROM orders WHERE user_id = ? AND product_id = ?");
+    last.Bind(1, userId).Bind(2, p.id);
+    if (!last.Step() || last.IsNull(0)) return 0;
+    return p.coolDownHours * 3600 * 1000 - (now - last.Int(0));
+  }
+
+  static Json ProductJson(const Product& p, const std::string& imageBase, std::int64_t coolDownLeftMs) {
     Json j;
     j["productId"] = p.id;
     j["productName"] = p.name;
@@ -832,8 +868,7 @@ struct Handlers {
     j["price"] = FormatAmount(p.price);
     j["currency"] = "QVT";
     j["sku"] = p.sku;
-    j["coolDownTime"]["unit"] = p.coolDownUnit;
-    j["coolDownTime"]["duration"] = p.coolDownHours;
+    j["coolDownTime"] = CoolDownJson(coolDownLeftMs);
     j["properties"] = PropertiesJson(p);
     j["fee"]["amount"] = "0";
     j["fee"]["asset"] = "QVT";
@@ -853,9 +888,12 @@ struct Handlers {
   }
 
   Json ProductList(Ctx& ctx) {
-    Json list = Json::array();
-    for (const Product& p : kProducts) list.push_back(ProductJson(p, ctx.req.imageBase));
-    return Ok(list);
+    return db().Read([&](Connection& c) {
+      Json list = Json::array();
+      for (const Product& p : kProducts)
+        list.push_back(ProductJson(p, ctx.req.imageBase, CoolDownLeft(c, ctx.userId, p, ctx.now)));
+      return Ok(list);
+    });
   }
 
   Json ProductBuy(Ctx& ctx) {
@@ -867,11 +905,8 @@ struct Handlers {
     return db().Write([&](Connection& c) -> Json {
       auto t = TolvanInUse(c, ctx.userId);
       if (!t) return Refuse("SD070", "No Tolvan is in use");
-      const std::int64_t coolDownMs = product->coolDownHours * 3600 * 1000;
-      Stmt last = c.Prepare("SELECT MAX(create_time) FROM orders WHERE user_id = ? AND product_id = ?");
-      last.Bind(1, ctx.userId).Bind(2, product->id);
-      if (last.Step() && !last.IsNull(0) && ctx.now - last.Int(0) < coolDownMs) {
-        std::int64_t minutes = (coolDownMs - (ctx.now - last.Int(0)) + 59999) / 60000;
+      if (std::int64_t left = CoolDownLeft(c, ctx.userId, *product, ctx.now); left > 0) {
+        std::int64_t minutes = (left + 59999) / 60000;
         return Refuse("PD003", std::string(product->name) + " is cooling down: available again in " +
                                    std::to_string(minutes) + " min");
       }

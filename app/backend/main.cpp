@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -19,7 +20,7 @@ const char* kUsage =
     "usage: tolvan-backend [--port P] [--listen ADDR] [--db FILE] [--data-dir DIR]\n"
     "                      [--status running|stop] [--min-version N] [--print-public-key]\n"
     "                      [--grant-creature WALLET_ADDRESS] [--credit WALLET_ADDRESS:ASSET:AMOUNT]\n"
-    "                      [--log-requests] [--quiet]\n"
+    "                      [--log-requests] [--quiet] [--clock-offset DURATION]\n"
     "  --port P            port to listen on (default 8787; 0 = any free port, printed)\n"
     "  --listen ADDR       address to listen on (default 127.0.0.1)\n"
     "  --db FILE           SQLite database (default DIR/backend.sqlite)\n"
@@ -30,7 +31,10 @@ const char* kUsage =
     "  --grant-creature A  grant an advanced creature (type 1) to wallet A and exit\n"
     "  --credit A:ASSET:N  credit N of ASSET (QVT or USDC) to wallet A's spending account and exit\n"
     "  --log-requests      write one log line per request\n"
-    "  --quiet             log to DIR/backend.log only, not to standard error\n";
+    "  --quiet             log to DIR/backend.log only, not to standard error\n"
+    "  --clock-offset D    development option: run the server's clock D ahead (or behind, with\n"
+    "                      a leading -), D being whole seconds, minutes or hours: 86400s, 24h,\n"
+    "                      -30m; e.g. to make the next daily check-in claimable now\n";
 
 int Usage(const std::string& message) {
   std::cerr << "tolvan-backend: " << message << "\n" << kUsage;
@@ -44,6 +48,25 @@ std::optional<long> ParseNumber(const std::string& text, long min, long max) {
   long v = std::stol(text);
   if (v < min || v > max) return std::nullopt;
   return v;
+}
+
+// "86400s", "24h", "-30m": an optional sign, digits and one unit (s, m or h).
+std::optional<std::int64_t> ParseDurationMs(const std::string& text) {
+  if (text.size() < 2) return std::nullopt;
+  std::int64_t unit = 0;
+  switch (text.back()) {
+    case 's': unit = 1000; break;
+    case 'm': unit = 60 * 1000; break;
+    case 'h': unit = 3600 * 1000; break;
+    default: return std::nullopt;
+  }
+  std::size_t start = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  std::string digits = text.substr(start, text.size() - 1 - start);
+  if (digits.empty() || digits.size() > 9) return std::nullopt;  // at most 999999999 of a unit
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  std::int64_t ms = std::stoll(digits) * unit;
+  return text[0] == '-' ? -ms : ms;
 }
 
 std::string DefaultDataDir() {
@@ -105,6 +128,11 @@ int main(int argc, char** argv) {
       logRequests = true;
     } else if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--clock-offset") {
+      if (!value(&v)) return Usage("--clock-offset needs a duration such as 86400s, 24h or -30m");
+      auto ms = ParseDurationMs(v);
+      if (!ms) return Usage("--clock-offset must be whole seconds, minutes or hours, such as 86400s, 24h or -30m");
+      options.clockOffsetMs = *ms;
     } else {
       return Usage("unknown option " + arg);
     }
@@ -151,6 +179,9 @@ int main(int argc, char** argv) {
   if (!server.Start(&error)) {
     std::cerr << "tolvan-backend: " << error << "\n";
     return 1;
+  }
+  if (options.clockOffsetMs != 0) {
+    std::cerr << "tolvan-backend: development clock offset of " << options.clockOffsetMs / 1000 << " s in effect\n";
   }
   std::cout << "tolvan-backend: listening on " << server.BaseUrl() << " port " << server.Port() << std::endl;
   while (!g_stop) ::pause();

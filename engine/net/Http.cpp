@@ -45,6 +45,8 @@ State& S() {
 }
 
 constexpr size_t kMaxIdleHandles = 8;
+constexpr long kMaxHostConnections = 6;    // per host and port, as browsers do
+constexpr long kMaxCachedConnections = 16;  // idle connections kept for reuse
 
 CURL* TakeHandle() {
   State& s = S();
@@ -72,7 +74,15 @@ bool EnsureMulti() {
   static std::once_flag global;
   std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   s.multi = curl_multi_init();
-  return s.multi != nullptr;
+  if (!s.multi) return false;
+  // Requests to one server share a few kept-alive connections: a burst beyond them waits in
+  // libcurl for a free one instead of opening (and handshaking) a connection per request,
+  // which also keeps a server from needing one thread per request of the burst. HTTP/2
+  // servers multiplex the requests over one connection.
+  curl_multi_setopt(s.multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxHostConnections);
+  curl_multi_setopt(s.multi, CURLMOPT_MAXCONNECTS, kMaxCachedConnections);
+  curl_multi_setopt(s.multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+  return true;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {

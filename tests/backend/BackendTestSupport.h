@@ -3,7 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -143,6 +147,70 @@ class Client {
   httplib::Client http_;
 };
 
+// A bare TCP connection for requests no HTTP client would send: half-sent heads, hostile
+// headers, bodies announced but never sent.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  void CloseSending() { ::shutdown(fd_, SHUT_WR); }
+  bool Send(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Everything the server sends until it closes the connection or `timeoutMs` pass without a
+  // byte; `closed` tells which.
+  std::string ReadUntilClosed(int timeoutMs, bool* closed = nullptr) {
+    std::string all;
+    if (closed) *closed = false;
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, timeoutMs) <= 0) return all;
+      char buf[4096];
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) {
+        if (closed) *closed = true;
+        return all;
+      }
+      all.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  // The status code of the first answer in `text` (0 when there is none).
+  static int Status(const std::string& text) {
+    if (text.rfind("HTTP/1.1 ", 0) != 0 || text.size() < 12) return 0;
+    return std::atoi(text.substr(9, 3).c_str());
+  }
+  // The body of an answer (what follows the blank line).
+  static std::string Body(const std::string& text) {
+    auto at = text.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : text.substr(at + 4);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 struct Wallet {
   std::string token, words, address;
   std::int64_t userId = 0;
@@ -168,12 +236,16 @@ class BackendFixture : public ::testing::Test {
     dir_.reset();
   }
 
+  // Fixtures that need other server settings change them here.
+  virtual void Configure(backend::ServerOptions&) {}
+
   void StartServer() {
     SeedKeys(dir_->path);
     backend::ServerOptions o;
     o.dataDir = dir_->path;
     o.clock = [this] { return clock_.load(); };
     o.logToStderr = false;
+    Configure(o);
     server_ = std::make_unique<backend::Server>(o);
     std::string error;
     ASSERT_TRUE(server_->Start(&error)) << error;

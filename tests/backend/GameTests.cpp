@@ -125,8 +125,9 @@ TEST_F(BackendGame, ProductListHasBothPotions) {
     names.insert(p["productName"]);
     EXPECT_EQ(p["currency"], "QVT");
     EXPECT_FALSE(p["price"].get<std::string>().empty());
-    EXPECT_FALSE(p["coolDownTime"]["unit"].get<std::string>().empty());
-    EXPECT_GE(p["coolDownTime"]["duration"], 1);
+    // Nothing bought yet: no cool-down.
+    EXPECT_EQ(p["coolDownTime"]["unit"], "");
+    EXPECT_EQ(p["coolDownTime"]["duration"], 0);
     EXPECT_TRUE(p["properties"].is_object());
     EXPECT_TRUE(p["fee"].is_object());
   }
@@ -168,6 +169,9 @@ TEST_F(BackendGame, StaminaPotionRules) {
   ASSERT_TRUE(client_->Post("game:earnedCalculation", {}, w.token).ok());
   Credit(w, "QVT", "100");
   EXPECT_EQ(client_->Get("product:buy", {{"productId", id}}, w.token).code(), "PD003");
+  for (const auto& p : client_->Get("product:list", {}, w.token).data())
+    if (p["productName"] == "Potion Of Stamina") stamina = p;
+  ASSERT_EQ(stamina["coolDownTime"]["unit"], "hour");
   Advance(stamina["coolDownTime"]["duration"].get<std::int64_t>() * kHour);
   EXPECT_TRUE(client_->Get("product:buy", {{"productId", id}}, w.token).ok());
   EXPECT_EQ(client_->Get("product:buy", {}, w.token).status, 400);

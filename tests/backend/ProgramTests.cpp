@@ -96,6 +96,36 @@ TEST(BackendProgram, OptionErrorsExitWithStatusTwo) {
   EXPECT_EQ(RunToEnd({"--status", "paused"}), 2);
   EXPECT_EQ(RunToEnd({"--min-version", "x"}), 2);
   EXPECT_EQ(RunToEnd({"--data-dir"}), 2);
+  for (const char* bad : {"24", "1d", "x", "", "h", "--1h", "1.5h", "99999999999999999999h", "+-1s"})
+    EXPECT_EQ(RunToEnd({"--clock-offset", bad}), 2) << bad;
+  EXPECT_EQ(RunToEnd({"--clock-offset"}), 2);
+}
+
+TEST(BackendProgram, ClockOffsetMovesTheServersClock) {
+  TempDir dir;
+  SeedKeys(dir.path);
+  std::string help;
+  ASSERT_EQ(RunToEnd({"--help"}, &help), 0);
+  EXPECT_NE(help.find("--clock-offset"), std::string::npos);
+  EXPECT_NE(help.find("development"), std::string::npos);
+  std::string key;
+  ASSERT_EQ(RunToEnd({"--data-dir", dir.path.string(), "--print-public-key"}, &key), 0);
+  key.erase(key.find_last_not_of('\n') + 1);
+  struct Case {
+    const char* offset;
+    std::int64_t ms;
+  };
+  for (const Case& c : {Case{"86400s", 86400000}, Case{"24h", 86400000}, Case{"-30m", -1800000}, Case{"0s", 0}}) {
+    Program p;
+    ASSERT_TRUE(p.Start({"--port", "0", "--data-dir", dir.path.string(), "--quiet", "--clock-offset", c.offset}));
+    Client client(p.port);
+    Reply r = client.Post("wallet:register", {{"gid", "1"}, {"data", EncryptPayload(key, R"({"countryCode":"","timezone":"+00:00"})")}});
+    ASSERT_TRUE(r.ok()) << r.body;
+    EXPECT_NEAR(static_cast<double>(r.data()["loginTime"].get<std::int64_t>() - NowMs()), static_cast<double>(c.ms), 60000.0)
+        << c.offset;
+    p.Kill(SIGTERM);
+    EXPECT_EQ(p.Wait(), 0);
+  }
 }
 
 TEST(BackendProgram, PrintsThePublicKeyAndServesStatusOptions) {

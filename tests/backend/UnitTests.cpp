@@ -159,3 +159,33 @@ TEST(BackendStorage, MigratesAndRefusesNewerSchemas) {
   EXPECT_FALSE(newer.Open(&error));
   EXPECT_NE(error.find("newer"), std::string::npos);
 }
+
+TEST(BackendStorage, AWriteThatThrowsLeavesNothingBehind) {
+  backend_test::TempDir dir;
+  std::string error;
+  Database db(dir.path / "a.sqlite");
+  ASSERT_TRUE(db.Open(&error)) << error;
+  auto count = [&] {
+    return db.Read([](Connection& c) {
+      Stmt s = c.Prepare("SELECT COUNT(*) FROM ledger");
+      return s.Step() ? s.Int(0) : -1;
+    });
+  };
+  auto insert = [](Connection& c) {
+    c.Prepare(
+         "INSERT INTO users(id, address, mnemonic_hash, private_key, gid, country, timezone, name, avatar, created_at) "
+         "VALUES(1, 'a', 'h', x'00', 1, '', '+00:00', 'n', 'avatar_1.png', 0) ON CONFLICT DO NOTHING")
+        .Run();
+    c.Prepare("INSERT INTO ledger(user_id, account, asset, delta, kind, ref, time) VALUES(1, 'spending', 'QVT', 5, 'k', 'r', 0)")
+        .Run();
+  };
+  EXPECT_THROW(db.Write([&](Connection& c) {
+    insert(c);
+    throw std::runtime_error("the handler failed after its insert");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(count(), 0);
+  // The connection is usable again, and a write that returns commits.
+  db.Write([&](Connection& c) { insert(c); });
+  EXPECT_EQ(count(), 1);
+}

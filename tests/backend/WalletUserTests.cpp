@@ -286,9 +286,18 @@ TEST_F(BackendWallet, NamesAvatarsAndProfile) {
   EXPECT_EQ(client_->Get("user:profile", {}, w.token).data()["userName"], "Zoë the Runner");
   EXPECT_EQ(client_->Post("wallet:login", {{"mnemonic", w.words}}).data()["userName"], "Zoë the Runner");
   for (const std::string& bad : {std::string(""), std::string("   "), std::string(25, 'x'), std::string("a\tb"),
-                                 std::string("\xff\xfe")}) {
+                                 std::string("\xff\xfe"),
+                                 // C1 control characters (U+0085 NEXT LINE, U+009F).
+                                 std::string("a\xc2\x85" "b"), std::string("\xc2\x9f"),
+                                 // Blank by Unicode whitespace: no-break, ideographic, em space,
+                                 // ogham mark, line separator, and a mix with plain spaces.
+                                 std::string("\xc2\xa0"), std::string("\xe3\x80\x80\xe3\x80\x80"),
+                                 std::string("\xe2\x80\x83"), std::string("\xe1\x9a\x80"),
+                                 std::string("\xe2\x80\xa8"), std::string(" \xc2\xa0 \xe2\x80\x89 ")}) {
     EXPECT_EQ(client_->Post("user:modifyName", {{"name", bad}}, w.token).code(), "US007") << bad;
   }
+  // Unicode spaces inside a name are fine.
+  EXPECT_TRUE(client_->Post("user:modifyName", {{"name", "Ana\xc2\xa0Lund"}}, w.token).ok());
   r = client_->Get("user:avatarList", {}, w.token);
   ASSERT_TRUE(r.ok());
   ASSERT_GE(r.data().size(), 6u);

@@ -35,6 +35,7 @@ struct RecordedRequest {
   std::string query;   // the raw query string, without "?"
   std::string body;
   std::map<std::string, std::string> headers;  // lower-case names, as received
+  int remotePort = 0;                          // tells the client's connections apart
 
   bool Has(const std::string& header) const { return headers.count(header) != 0; }
   std::string Header(const std::string& header) const {
@@ -55,6 +56,7 @@ class RecordingServer {
   RecordingServer() {
     server_.new_task_queue = [] { return new httplib::ThreadPool(8); };
     server_.set_tcp_nodelay(true);  // answers leave at once, not after a delayed acknowledgement
+    server_.set_keep_alive_max_count(1000);  // a connection is closed by the client, not after 5 requests
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
     server_.Get(".*", handler);
     server_.Post(".*", handler);
@@ -112,6 +114,7 @@ class RecordingServer {
     auto q = req.target.find('?');
     if (q != std::string::npos) r.query = req.target.substr(q + 1);
     r.body = req.body;
+    r.remotePort = req.remote_port;
     for (const auto& [k, v] : req.headers) {
       std::string name = k;
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

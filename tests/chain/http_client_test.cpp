@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,27 @@ TEST_F(HttpClientTest, ManyRequestsInFlightAnswerInAnyOrder) {
   server.Release();
   ASSERT_TRUE(RunUntil([&] { return answers.size() == 4; }));
   EXPECT_EQ(answers, (std::vector<std::string>{"quick", "quick", "quick", "slow"}));
+}
+
+TEST_F(HttpClientTest, ABurstOfRequestsSharesAFewKeptAliveConnections) {
+  // A screen sends many requests together. Each must not open a connection of its own: the
+  // server would hold a thread (and, remotely, a TLS handshake) for every one of them.
+  auto burst = [&](int count) {
+    const size_t before = server.Count();
+    int answered = 0;
+    for (int i = 0; i < count; ++i) Http::Send(Request("/burst"), [&](HttpResponse&& r) { answered += r.ok; });
+    EXPECT_TRUE(RunUntil([&] { return Http::InFlight() == 0; }));
+    EXPECT_EQ(answered, count);
+    std::set<int> ports;
+    auto requests = server.Requests();
+    for (size_t i = before; i < requests.size(); ++i) ports.insert(requests[i].remotePort);
+    return ports;
+  };
+  std::set<int> first = burst(16);
+  EXPECT_LE(first.size(), 6u) << "connections opened for 16 requests at once";
+  std::set<int> second = burst(16);
+  EXPECT_LE(second.size(), 6u);
+  for (int port : second) EXPECT_TRUE(first.count(port)) << "the second burst reuses the first one's connections";
 }
 
 TEST_F(HttpClientTest, ACallbackThatCancelsAnotherRequestWinsOverItsAnswer) {

@@ -173,7 +173,8 @@ TEST_F(NFTBackendTest, ANewPlayerGoesThroughEveryMessage) {
   for (const auto& p : *products->data)
     if (p.productName == "Potion Of Stamina") potion = &p;
   ASSERT_TRUE(potion);
-  EXPECT_TRUE(potion->coolDownTime && potion->coolDownTime->HasCoolDown());
+  ASSERT_TRUE(potion->coolDownTime);
+  EXPECT_FALSE(potion->coolDownTime->HasCoolDown()) << "never bought: no cool-down";
   auto refused = Ask<ShopProductBuyResult>([&](auto cb) { Shop::Instance()->Shop_ProductBuy(*potion->productId, cb); });
   ASSERT_TRUE(refused);
   EXPECT_FALSE(refused->success) << "not enough QVT yet";
@@ -187,6 +188,15 @@ TEST_F(NFTBackendTest, ANewPlayerGoesThroughEveryMessage) {
   EXPECT_EQ(order->data->productId, potion->productId);
   EXPECT_NE(order->data->status, -1);
   EXPECT_TRUE(order->data->orderId);
+  // Bought: the list now gives this player's remaining cool-down.
+  products = Ask<ShopProductListResult>([](auto cb) { Shop::Instance()->Shop_productList(cb); });
+  ASSERT_TRUE(products && products->data);
+  for (const auto& p : *products->data) {
+    if (p.productName != "Potion Of Stamina") continue;
+    ASSERT_TRUE(p.coolDownTime && p.coolDownTime->HasCoolDown());
+    EXPECT_EQ(p.coolDownTime->unit, "hour");
+    EXPECT_EQ(p.coolDownTime->duration, 4);
+  }
 
   auto tasks = Ask<TasksListResult>([](auto cb) { Tasks::Instance()->Tasks_List(cb); });
   ASSERT_TRUE(tasks && tasks->data && !tasks->data->empty());
