@@ -33,38 +33,21 @@ std::string UtcStamp() {
   return buf;
 }
 
-fs::path CopyName(const fs::path& file, const std::string& stamp, int n) {
+fs::path CopyName(const fs::path& file, const std::string& stamp, long n) {
   fs::path p = file;
   p += std::string(kTag) + stamp + "-" + std::to_string(n);
   return p;
 }
 
-// Tries names with counters 1, 2, ... until `make` creates one; `make`
-// returns 0, or an errno (EEXIST means: taken, try the next).
-template <class Make>
-std::optional<fs::path> FirstFreeName(const fs::path& file, Make make, std::string* error) {
-  const std::string stamp = UtcStamp();
-  for (int n = 1; n < 10000; ++n) {
-    fs::path candidate = CopyName(file, stamp, n);
-    int rc = make(candidate);
-    if (rc == 0) return candidate;
-    if (rc != EEXIST) {
-      if (error) *error = candidate.filename().string() + ": " + std::strerror(rc);
-      return std::nullopt;
-    }
-  }
-  if (error) *error = "no free name for a damaged copy of " + file.filename().string();
-  return std::nullopt;
-}
+struct Copy {
+  std::string stamp;
+  long n;
+  fs::path path;
+};
 
-// Removes the oldest damaged copies of `file` beyond the limit.
-void DropOldCopies(const fs::path& file) {
+// The damaged copies of `file` that exist, oldest first.
+std::vector<Copy> ListCopies(const fs::path& file) {
   const std::string prefix = file.filename().string() + std::string(kTag);
-  struct Copy {
-    std::string stamp;
-    long n;
-    fs::path path;
-  };
   std::vector<Copy> copies;
   std::error_code ec;
   fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -79,9 +62,37 @@ void DropOldCopies(const fs::path& file) {
     if (r.ec != std::errc() || r.ptr != rest.data() + rest.size()) continue;
     copies.push_back({std::string(rest.substr(0, dash)), n, it->path()});
   }
-  if (copies.size() <= static_cast<size_t>(kMaxDamagedCopies)) return;
   std::sort(copies.begin(), copies.end(),
             [](const Copy& a, const Copy& b) { return std::tie(a.stamp, a.n) < std::tie(b.stamp, b.n); });
+  return copies;
+}
+
+// Tries names with counters after the highest one of this second until
+// `make` creates one (so names sort by age even after old copies went);
+// `make` returns 0, or an errno (EEXIST means: taken, try the next).
+template <class Make>
+std::optional<fs::path> FirstFreeName(const fs::path& file, Make make, std::string* error) {
+  const std::string stamp = UtcStamp();
+  long highest = 0;
+  for (const auto& c : ListCopies(file))
+    if (c.stamp == stamp) highest = std::max(highest, c.n);
+  for (long n = highest + 1; n < highest + 10000; ++n) {
+    fs::path candidate = CopyName(file, stamp, n);
+    int rc = make(candidate);
+    if (rc == 0) return candidate;
+    if (rc != EEXIST) {
+      if (error) *error = candidate.filename().string() + ": " + std::strerror(rc);
+      return std::nullopt;
+    }
+  }
+  if (error) *error = "no free name for a damaged copy of " + file.filename().string();
+  return std::nullopt;
+}
+
+// Removes the oldest damaged copies of `file` beyond the limit.
+void DropOldCopies(const fs::path& file) {
+  std::vector<Copy> copies = ListCopies(file);
+  std::error_code ec;
   for (size_t i = 0; i + kMaxDamagedCopies < copies.size(); ++i) {
     if (fs::remove(copies[i].path, ec))
       Debug::LogWarning("removed the oldest damaged copy " + copies[i].path.filename().string() + " (" +

@@ -100,6 +100,7 @@ void DataFolder::Set(fs::path path) {
   F().path = std::move(path);
   F().origin = Origin::Option;
 }
+void DataFolder::UseDefault() { F().path = DefaultPath(&F().origin); }
 const fs::path& DataFolder::Get() { return F().path; }
 DataFolder::Origin DataFolder::GetOrigin() { return F().origin; }
 
@@ -168,7 +169,7 @@ DataFolder::WriteLock::WriteLock() {
   }
   if (!Ensure(&error_)) return;
   bool inUse = false;
-  int fd = TakeLock(1000, inUse, error_);
+  int fd = TakeLock(250, inUse, error_);
   if (fd < 0) return;
   s.writeFd = fd;
   s.writeDepth = 1;

@@ -23,6 +23,8 @@ class DataFolder {
   // $HOME/.local/share/tolvan-run; empty when neither is set.
   static std::filesystem::path DefaultPath(Origin* origin = nullptr);
   static void Set(std::filesystem::path path);
+  // Back to the default folder of the environment as it is now.
+  static void UseDefault();
   static const std::filesystem::path& Get();
   static Origin GetOrigin();
   // Creates the folder (mode 0700; folders above it with the usual rights)
