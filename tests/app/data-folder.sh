@@ -1,9 +1,10 @@
 #!/bin/sh
-# data-folder.sh TOLVAN_RUN WORK_DIR
+# data-folder.sh TOLVAN_RUN WORK_DIR [TOLVAN_LEVELS]
 # The data folder as a user meets it: one that cannot be made stops the game
 # with status 2 and a line naming the folder and what to set; a second game
-# on a folder in use stops with status 1 and says so; the first game goes on.
-run="$1"; work="$2"
+# on a folder in use stops with status 1 and says so; the first game goes on,
+# and the level tools still read the folder (they lock it only to write).
+run="$1"; work="$2"; levels="$3"
 rm -rf "$work"; mkdir -p "$work"
 fail() { echo "FAIL: $*"; [ -n "$first" ] && kill "$first" 2>/dev/null; exit 1; }
 
@@ -46,6 +47,9 @@ while flock -n "$data/tolvan-run.lock" true 2>/dev/null || [ ! -e "$data/tolvan-
   sleep 0.02
 done
 expect 1 "$data is in use by another program (process $first)" -- --data-dir "$data"
+if [ -n "$levels" ]; then
+  "$levels" validate --data-dir "$data" >/dev/null || fail "tolvan-levels could not read a folder in use"
+fi
 kill -0 "$first" 2>/dev/null || fail "the first game stopped"
 kill "$first"; wait "$first"; first=""
 "$run" --headless --frames 2 --backend none --log-level none --data-dir "$data" || fail "the folder is free again"
