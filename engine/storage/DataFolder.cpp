@@ -54,6 +54,19 @@ std::string Holder(int fd) {
   return pid.empty() ? "" : " (process " + pid + ")";
 }
 
+// Writes this process's id into the lock file it holds; Holder reads it.
+void MarkHolder(int fd) {
+  std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+}
+
+// Lets go of a lock, leaving no process id behind.
+void Release(int fd) {
+  if (fd < 0) return;
+  (void)!::ftruncate(fd, 0);
+  ::close(fd);  // closing lets go of the lock
+}
+
 // Opens the lock file and takes the lock, waiting up to `waitMs` for a
 // holder that lets go. The descriptor, or -1 with `inUse` telling why.
 int TakeLock(int waitMs, bool& inUse, std::string& error) {
@@ -66,7 +79,10 @@ int TakeLock(int waitMs, bool& inUse, std::string& error) {
     return -1;
   }
   for (int waited = 0;; waited += 10) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      MarkHolder(fd);
+      return fd;
+    }
     if (errno != EWOULDBLOCK && errno != EINTR) {
       error = "cannot lock the data folder " + F().path.string() + ": " + Errno("flock");
       ::close(fd);
@@ -143,9 +159,6 @@ DataFolder::LockResult DataFolder::LockForRun(std::string* error) {
     if (error) *error = inUse ? why + "; close it, or pass --data-dir DIR to use a separate folder" : why;
     return inUse ? LockResult::InUse : LockResult::Failed;
   }
-  // The holder's process id, so that a second one can say who has it.
-  std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
   s.runFd = fd;
   s.runPath = s.path;
   return LockResult::Locked;
@@ -153,7 +166,7 @@ DataFolder::LockResult DataFolder::LockForRun(std::string* error) {
 
 void DataFolder::Unlock() {
   FolderState& s = F();
-  if (s.runFd >= 0) ::close(s.runFd);  // closing lets go of the lock
+  Release(s.runFd);
   s.runFd = -1;
   s.runPath.clear();
 }
@@ -180,7 +193,7 @@ DataFolder::WriteLock::~WriteLock() {
   if (!held_) return;
   FolderState& s = F();
   if (--s.writeDepth == 0 && s.writeFd >= 0) {
-    ::close(s.writeFd);
+    Release(s.writeFd);
     s.writeFd = -1;
   }
 }
