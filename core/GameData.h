@@ -2,6 +2,8 @@
 // The player's progress outside the chain layer: one record, stored as
 // compact JSON with the keys in this order.
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "engine/json/Json.h"
@@ -21,6 +23,12 @@ struct ThreatData {
   TOLVAN_RECORD(ThreatData, ID, LevelID, FirstReward)
 };
 
+// a + b held to the range of int instead of overflowing.
+inline int SaturatingAdd(int a, int b) {
+  return static_cast<int>(std::clamp(static_cast<long long>(a) + b, static_cast<long long>(INT_MIN),
+                                     static_cast<long long>(INT_MAX)));
+}
+
 struct GameData {
   bool OpenSound = true;
   bool OpenShake = true;
@@ -34,6 +42,10 @@ struct GameData {
   std::vector<ThreatData> Threats;
   int money = 0;
   int level = 1;
+
+  // Money is added through here: a sum past the int range stays at its end.
+  void AddMoney(int amount) { money = SaturatingAdd(money, amount); }
+
   TOLVAN_RECORD(GameData, OpenSound, OpenShake, Skins, SkinSelectID, EndType, EndOldGroupID, EndGroupID, EndIndex,
                 AllUnLock, Threats, money, level)
 };

@@ -1,26 +1,21 @@
 #pragma once
 // A plain-object singleton, created on first use with T's parameterless
-// constructor. Creation takes a lock per class, so two threads asking first
-// get the same object; a constructor that throws leaves it absent.
+// constructor. The instance is a function-local static: the language makes
+// its creation thread-safe (a second thread asking during creation waits for
+// it, and every thread sees the finished object), and a constructor that
+// throws leaves it absent, so the next call tries again.
 
 #include <memory>
-#include <mutex>
 
 template <class T>
 class Singleton {
  public:
   static T* Instance() {
-    if (T* p = instance_.get()) return p;
-    std::lock_guard<std::mutex> lock(lockObj_);
-    if (!instance_) instance_.reset(new T());
-    return instance_.get();
+    static const std::unique_ptr<T> instance(new T());
+    return instance.get();
   }
 
  protected:
   Singleton() = default;
   virtual ~Singleton() = default;
-
- private:
-  static inline std::unique_ptr<T> instance_;
-  static inline std::mutex lockObj_;
 };

@@ -15,7 +15,9 @@ class User : public MonoSingleton<User> {
 
   // Reads the stored record (a fresh one when absent or empty). A stored
   // text that is not a valid record is kept in the data folder under
-  // corrupt/ and the game goes on with a fresh record.
+  // corrupt/ and the game goes on with a fresh record. A record with values
+  // the game cannot use (a table id outside its table, a level below 1) is
+  // kept there too, and those values are replaced (logged).
   void load();
   // Writes the current record and flushes the stored settings.
   void save();

@@ -287,7 +287,7 @@ void Player::ChangeCameraOffest() {
 void Player::SetDiamond(int value, bool uiRefresh) {
   if (!m_data) return;
   m_data->Diamond = std::max(0, m_data->Diamond + value);
-  if (uiRefresh) PostMoney(User::Instance()->Data().money + m_data->Diamond);
+  if (uiRefresh) PostMoney(SaturatingAdd(User::Instance()->Data().money, m_data->Diamond));
 }
 
 // ------------------------------------------------------------ walls, jumps, skins
@@ -504,7 +504,7 @@ void Player::Result() {
     Debug::Log(" 倍数 " + FloatText(m_multiple) + " 钻石数 " + std::to_string(reward) + "  全解锁加成  " +
                FloatText(allUnlock));
     m_data->Diamond = reward;
-    User::Instance()->Data().money += reward;
+    User::Instance()->Data().AddMoney(reward);
   } else {
     m_lost = true;
   }

@@ -29,6 +29,8 @@ const char* RunUsage() {
          "  --test              test build: test back end and an on-screen label\n"
          "  --log-level L       log, warning, error or none (console only)\n"
          "  --backend B         embedded (default), none, or a base URL ending in /api/v1/\n"
+         "  --backend-key FILE  registration key of that back end (XML, as tolvan-backend\n"
+         "                      --print-public-key prints it, or PEM)\n"
          "  --screenshot FILE   write a PNG of the window after the last frame\n"
          "  --offline           act as a device without network (warning screen, no ads)\n"
          "  --ads FILE          settings of the simulated ad service (JSON)\n"
@@ -80,6 +82,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!engine::Debug::ParseLevel(v, o.logLevel)) return error = "--log-level must be log, warning, error or none", false;
     } else if (a == "--backend") {
       if (!value(o.backend)) return false;
+    } else if (a == "--backend-key") {
+      if (!value(o.backendKeyFile)) return false;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
     } else {
@@ -87,5 +91,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       return false;
     }
   }
+  if (!o.backendKeyFile.empty() && (o.backend == "embedded" || o.backend == "none"))
+    return error = "--backend-key goes with --backend URL (the embedded back end gives its own key)", false;
   return true;
 }

@@ -18,6 +18,7 @@ struct RunOptions {
   bool test = false;
   engine::LogLevel logLevel = engine::LogLevel::Log;
   std::string backend = "embedded";  // "embedded", "none" or a base URL
+  std::string backendKeyFile;        // the registration key of a --backend URL
   std::string screenshot;
   bool offline = false;   // no network, every ad load fails
   std::string adsFile;    // settings of the simulated ad service

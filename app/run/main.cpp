@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/run/RunOptions.h"
@@ -20,9 +21,28 @@
 #endif
 #ifdef TOLVAN_HAVE_CHAIN
 #include "chain/api/NFTConfig.h"
+#include "engine/assets/Resources.h"
+#include "engine/crypto/Rsa.h"
 #endif
 #ifdef TOLVAN_HAVE_WINDOW
 #include "engine/backends/sdl/WindowPlatform.h"
+#endif
+
+#ifdef TOLVAN_HAVE_CHAIN
+namespace {
+// The registration key of a separately started back end, from a file in
+// XML or PEM form; its XML form, or nullopt with a reason.
+std::optional<std::string> ReadBackendKey(const std::string& file, std::string* error) {
+  auto text = engine::Assets::ReadFile(file);
+  if (!text) {
+    *error = "cannot read the file";
+    return std::nullopt;
+  }
+  auto key = engine::crypto::RsaPublicKey::FromText(*text, error);
+  if (!key) return std::nullopt;
+  return key->ToXml();
+}
+}  // namespace
 #endif
 
 #ifndef TOLVAN_ASSETS_DIR
@@ -47,9 +67,13 @@ int main(int argc, char** argv) {
   for (const auto& a : options.assetDirs) settings.assetDirs.emplace_back(a);
   settings.seed = options.seed;
   settings.consoleLevel = options.logLevel;
-  if (!engine::Application::Initialise(settings, &error)) {
+  settings.lockDataFolder = true;  // one game per data folder
+  engine::InitFailure failure = engine::InitFailure::None;
+  if (!engine::Application::Initialise(settings, &error, &failure)) {
     std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
-    return 1;
+    // A folder that cannot be made is a setting to fix (2); one in use by
+    // another game is a run that must not start (1).
+    return failure == engine::InitFailure::DataFolderInUse ? 1 : 2;
   }
   if (!options.adsFile.empty() && !engine::AdMediation::LoadSettingsFile(options.adsFile, &error)) {
     std::fprintf(stderr, "tolvan-run: %s\n", error.c_str());
@@ -85,7 +109,20 @@ int main(int argc, char** argv) {
   if (embedded) NFTConfig::SetBackendOverride(backendUrl, embedded->PublicKeyXml());
   else
 #endif
-  if (!backendUrl.empty()) NFTConfig::SetBackendOverride(backendUrl, std::nullopt);
+  if (!backendUrl.empty()) {
+    std::optional<std::string> key;
+    if (!options.backendKeyFile.empty()) {
+      key = ReadBackendKey(options.backendKeyFile, &error);
+      if (!key) {
+        std::fprintf(stderr, "tolvan-run: --backend-key %s: %s\n", options.backendKeyFile.c_str(), error.c_str());
+        return 2;
+      }
+      engine::Debug::Log("registration key of " + backendUrl + " read from " + options.backendKeyFile);
+    } else {
+      engine::Debug::LogWarning("no --backend-key for " + backendUrl + ": wallet registration is off");
+    }
+    NFTConfig::SetBackendOverride(backendUrl, key);
+  }
   NFTConfig::SetTestFlag(options.test);
 #endif
 

@@ -33,6 +33,9 @@ std::int32_t NFTConfig::Id() const {
 
 std::string NFTConfig::RSAKey() const {
   if (S().rsaKey) return *S().rsaKey;
+  // The shipped keys belong to the shipped back ends; another back end's
+  // key must be given with it.
+  if (S().rootUrl) return {};
   if (S().test) return TestRSAKey;
   return IsIOSPlayer() ? IOS_RSAKey : Android_RSAKey;
 }

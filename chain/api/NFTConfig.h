@@ -49,7 +49,8 @@ class NFTConfig : public Singleton<NFTConfig>, public NFTConfigFields {
   // this platform (iOS or, everywhere else, Android).
   std::int32_t Id() const;
   // The registration key: the override, else the test-mode key, else the
-  // key of this platform.
+  // key of this platform. Empty when the base URL is overridden without a
+  // key (the shipped keys cannot match another back end).
   std::string RSAKey() const;
 
   // Re-reads "NFT_Config" (after the asset folders changed). A missing or

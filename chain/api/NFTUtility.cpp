@@ -31,6 +31,7 @@ engine::Routine Download(std::string url, PictureCallback callback, OnFailure on
   engine::HttpRequest request;
   request.url = url;
   request.followRedirects = true;  // picture stores commonly answer with a redirect
+  request.maxBodyBytes = engine::kMaxPictureBytes;
   engine::HttpResponse answer = co_await engine::HttpAwait(std::move(request));
   Picture picture;
   if (!answer.ok) {

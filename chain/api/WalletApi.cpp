@@ -69,8 +69,29 @@ std::string Wallet::FormatUtcOffset(long seconds) {
 }
 
 long Wallet::StandardUtcOffsetSeconds() {
+  // The zone's offsets in mid-January and mid-July of this year: the smaller
+  // one is standard time. (glibc's `timezone` takes the zone's first rule as
+  // standard, which is summer time in zones with winter "daylight saving",
+  // such as Europe/Dublin.)
   tzset();
-  return -timezone;  // `timezone` is seconds west of UTC in standard time
+  std::time_t now = std::time(nullptr);
+  std::tm today{};
+  gmtime_r(&now, &today);
+  long smallest = 0;
+  bool first = true;
+  for (int month : {0, 6}) {
+    std::tm probe{};
+    probe.tm_year = today.tm_year;
+    probe.tm_mon = month;
+    probe.tm_mday = 15;
+    probe.tm_hour = 12;
+    std::time_t at = timegm(&probe);
+    std::tm local{};
+    if (!localtime_r(&at, &local)) continue;
+    if (first || local.tm_gmtoff < smallest) smallest = local.tm_gmtoff;
+    first = false;
+  }
+  return smallest;
 }
 
 User_Register_Data Wallet::RegisterPayload() {
@@ -91,7 +112,15 @@ std::optional<std::string> Wallet::EncryptRegisterPayload(const User_Register_Da
 
 void Wallet::Wallet_Register(std::int32_t gid, Callback<WalletRegisterResult> callback, engine::Behaviour* mono) {
   std::string error;
-  auto data = EncryptRegisterPayload(RegisterPayload(), NFTConfig::Instance()->RSAKey(), &error);
+  const std::string key = NFTConfig::Instance()->RSAKey();
+  if (key.empty()) {
+    engine::Debug::LogError(Address(kRegister) +
+                            "\nnot sent: there is no registration key for this back end; start tolvan-run with "
+                            "--backend-key FILE (what tolvan-backend --print-public-key prints)");
+    detail::FailLater([callback](std::optional<std::string>) { if (callback) callback(nullptr); }, mono);
+    return;
+  }
+  auto data = EncryptRegisterPayload(RegisterPayload(), key, &error);
   if (!data) {
     engine::Debug::LogError(Address(kRegister) + "\nnot sent: the registration key is unusable: " + error);
     detail::FailLater([callback](std::optional<std::string>) { if (callback) callback(nullptr); }, mono);

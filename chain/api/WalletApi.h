@@ -47,7 +47,8 @@ class Wallet : public Singleton<Wallet> {
   // An offset from UTC in seconds as "+hh:mm" / "-hh:mm" (seconds dropped).
   static std::string FormatUtcOffset(long seconds);
   // The local time zone's standard offset from UTC in seconds (daylight
-  // saving left out), from the TZ setting of the process.
+  // saving left out), from the TZ setting of the process: the smaller of
+  // its offsets in January and July.
   static long StandardUtcOffsetSeconds();
 };
 

@@ -14,10 +14,22 @@
 
 namespace engine {
 
-bool Application::Initialise(const AppSettings& s, std::string* error) {
+bool Application::Initialise(const AppSettings& s, std::string* error, InitFailure* failure) {
+  if (failure) *failure = InitFailure::None;
   Debug::SetConsoleLevel(s.consoleLevel);
   if (!s.dataDir.empty()) DataFolder::Set(s.dataDir);
-  if (!DataFolder::Ensure(error)) return false;
+  if (!DataFolder::Ensure(error)) {
+    if (failure) *failure = InitFailure::DataFolder;
+    return false;
+  }
+  if (s.lockDataFolder) {
+    // Before anything is read: a second game must not even append to the log.
+    DataFolder::LockResult lock = DataFolder::LockForRun(error);
+    if (lock != DataFolder::LockResult::Locked) {
+      if (failure) *failure = lock == DataFolder::LockResult::InUse ? InitFailure::DataFolderInUse : InitFailure::DataFolder;
+      return false;
+    }
+  }
   Debug::SetLogFile(DataFolder::Get() / "log.txt");
   Assets::SetRoots(s.assetDirs);
   std::uint64_t seed = s.seed ? *s.seed
@@ -52,6 +64,7 @@ void Application::Shutdown() {
   Modules::ResetAll();
   FrameLoop::ClearHooks();
   Debug::SetLogFile({});
+  DataFolder::Unlock();
 }
 
 }  // namespace engine

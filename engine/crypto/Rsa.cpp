@@ -2,6 +2,7 @@
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
@@ -129,6 +130,49 @@ std::optional<Bytes> RsaPublicKey::EncryptPkcs1v15(std::string_view plaintext, s
   }
   out.resize(len);
   return out;
+}
+
+namespace {
+Bytes BigParam(EVP_PKEY* key, const char* name) {
+  BIGNUM* bn = nullptr;
+  if (EVP_PKEY_get_bn_param(key, name, &bn) <= 0 || !bn) return {};
+  std::unique_ptr<BIGNUM, BnFree> owned(bn);
+  Bytes out(static_cast<size_t>(BN_num_bytes(bn)));
+  BN_bn2bin(bn, out.data());
+  return out;
+}
+struct DecoderFree {
+  void operator()(OSSL_DECODER_CTX* c) const { OSSL_DECODER_CTX_free(c); }
+};
+}  // namespace
+
+std::optional<RsaPublicKey> RsaPublicKey::FromPem(std::string_view pem, std::string* error) {
+  EVP_PKEY* key = nullptr;
+  // "PUBLIC KEY" (SubjectPublicKeyInfo) and "RSA PUBLIC KEY" (PKCS#1) both decode here.
+  std::unique_ptr<OSSL_DECODER_CTX, DecoderFree> ctx(OSSL_DECODER_CTX_new_for_pkey(
+      &key, "PEM", nullptr, "RSA", OSSL_KEYMGMT_SELECT_PUBLIC_KEY, nullptr, nullptr));
+  const auto* data = reinterpret_cast<const unsigned char*>(pem.data());
+  size_t left = pem.size();
+  if (!ctx || OSSL_DECODER_from_data(ctx.get(), &data, &left) <= 0 || !key) {
+    ERR_clear_error();
+    if (key) EVP_PKEY_free(key);
+    Fail(error, "not a PEM RSA public key");
+    return std::nullopt;
+  }
+  std::unique_ptr<EVP_PKEY, Free> decoded(key);
+  // Rebuilt from its numbers so the same checks hold as for the XML form.
+  return FromXml(RsaKeyXml(BigParam(key, OSSL_PKEY_PARAM_RSA_N), BigParam(key, OSSL_PKEY_PARAM_RSA_E)), error);
+}
+
+std::optional<RsaPublicKey> RsaPublicKey::FromText(std::string_view text, std::string* error) {
+  if (text.find("<RSAKeyValue>") != std::string_view::npos) return FromXml(text, error);
+  if (text.find("-----BEGIN") != std::string_view::npos) return FromPem(text, error);
+  Fail(error, "neither an XML RSAKeyValue key nor a PEM public key");
+  return std::nullopt;
+}
+
+std::string RsaPublicKey::ToXml() const {
+  return RsaKeyXml(BigParam(key_.get(), OSSL_PKEY_PARAM_RSA_N), BigParam(key_.get(), OSSL_PKEY_PARAM_RSA_E));
 }
 
 std::string RsaKeyXml(const Bytes& modulus, const Bytes& exponent) {

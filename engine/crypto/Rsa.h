@@ -21,6 +21,13 @@ class RsaPublicKey {
   // Null with a reason when the text is not such a key (missing or bad
   // parts, a modulus below 1024 bits, an even or tiny exponent).
   static std::optional<RsaPublicKey> FromXml(std::string_view xml, std::string* error = nullptr);
+  // A PEM public key ("BEGIN PUBLIC KEY" or "BEGIN RSA PUBLIC KEY"), held to
+  // the same checks.
+  static std::optional<RsaPublicKey> FromPem(std::string_view pem, std::string* error = nullptr);
+  // Either form, told apart by its text.
+  static std::optional<RsaPublicKey> FromText(std::string_view text, std::string* error = nullptr);
+  // The XML form of this key.
+  std::string ToXml() const;
 
   int bits() const;
   // The largest text that fits one block: bytes of the modulus minus 11.

@@ -93,7 +93,34 @@ Json FieldCodec<Color>::Write(const Color& v, WriteContext*) {
               {"b", detail::WriteFloat(v.b, true)}, {"a", detail::WriteFloat(v.a, true)}};
 }
 
+namespace {
+// Whether arrays and objects nest no deeper than `limit`, brackets inside
+// strings not counted. Unbalanced text is left for the parser to refuse.
+bool NestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 std::optional<Json> TryParseJson(std::string_view text, std::string* error) {
+  if (!NestingWithin(text, kMaxJsonDepth)) {
+    if (error) *error = "arrays or objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text);
   } catch (const std::exception& e) {

@@ -306,14 +306,24 @@ std::string ToJsonTextPretty(const T& record, int indent = 4) {
   return WriteFields(record).dump(indent);
 }
 
+// Arrays and objects nested deeper than this are refused before parsing:
+// the parser recurses once per level, and no file or answer of the game
+// comes near it.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses text; nullopt (with a message) when it is not valid JSON or nests
+// deeper than kMaxJsonDepth. Every parse of outside text goes through here.
+std::optional<Json> TryParseJson(std::string_view text, std::string* error = nullptr);
+
 // Parses text into a fresh record; on any error returns false with a readable
 // message and leaves `out` untouched.
 template <class T>
 bool TryFromJsonText(std::string_view text, T& out, std::string* error = nullptr) {
+  std::optional<Json> j = TryParseJson(text, error);
+  if (!j) return false;
   try {
-    Json j = Json::parse(text);
     T fresh{};
-    ReadFields(j, fresh);
+    ReadFields(*j, fresh);
     out = std::move(fresh);
     return true;
   } catch (const std::exception& e) {
@@ -321,9 +331,6 @@ bool TryFromJsonText(std::string_view text, T& out, std::string* error = nullptr
     return false;
   }
 }
-
-// Parses text; nullopt (with a message) when it is not valid JSON.
-std::optional<Json> TryParseJson(std::string_view text, std::string* error = nullptr);
 
 }  // namespace engine
 

@@ -1,5 +1,9 @@
 #include "engine/log/Debug.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -63,6 +67,12 @@ void Debug::SetLogFile(const std::filesystem::path& path) {
   LogState& s = State();
   s.file.reset();
   if (path.empty()) return;
+  // The log is the player's own: made 0600, and an older one is narrowed to it.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
   auto f = std::make_unique<std::ofstream>(path, std::ios::app);
   if (*f) s.file = std::move(f);
 }

@@ -26,7 +26,8 @@ class Debug {
   // listeners still get them).
   static void SetConsoleLevel(LogLevel level);
   static bool ParseLevel(std::string_view name, LogLevel& out);
-  static void SetLogFile(const std::filesystem::path& path);  // empty path closes it
+  // Appends to this file (made, or narrowed to, mode 0600); an empty path closes it.
+  static void SetLogFile(const std::filesystem::path& path);
   static int AddListener(Listener listener);
   static void RemoveListener(int id);
 };

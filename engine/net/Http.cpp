@@ -122,6 +122,8 @@ bool Configure(Transfer& t) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  // Refused before the body when Content-Length already says it is too big.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
   if (r.timeoutSeconds > 0)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(1.0, r.timeoutSeconds * 1000.0)));
   if (r.followRedirects) {
@@ -155,7 +157,7 @@ HttpResponse Finish(Transfer& t, CURLcode code) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   out.status = status;
   if (code != CURLE_OK) {
-    if (t.tooLarge)
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
       out.error = "answer larger than " + std::to_string(t.request.maxBodyBytes) + " bytes";
     else
       out.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));

@@ -23,6 +23,12 @@ namespace engine {
 
 enum class HttpMethod { Get, Post };
 
+// Answer size limits. Back-end answers are small JSON records: anything
+// above 1 MiB is refused so that hostile answers cannot stall a frame in
+// the parser. Pictures carry their own, larger limit.
+inline constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxPictureBytes = 16 * 1024 * 1024;
+
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
   std::string url;  // the full address as sent (query included)
@@ -34,7 +40,8 @@ struct HttpRequest {
   std::string contentType = "application/x-www-form-urlencoded";
   double timeoutSeconds = 30;  // total time limit of the exchange; <= 0: none
   bool followRedirects = false;
-  std::size_t maxBodyBytes = 16 * 1024 * 1024;  // larger answers fail
+  // Larger answers fail (at once when the announced length is larger).
+  std::size_t maxBodyBytes = kMaxAnswerBytes;
 };
 
 struct HttpResponse {

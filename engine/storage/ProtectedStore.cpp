@@ -6,6 +6,7 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/json/Json.h"
 #include "engine/log/Debug.h"
+#include "engine/storage/DamagedCopy.h"
 #include "engine/storage/DataFolder.h"
 
 namespace engine {
@@ -13,6 +14,9 @@ namespace engine {
 namespace {
 struct State {
   bool loaded = false;
+  // The files on disk could not be read nor moved aside: writing would
+  // overwrite them, so the store stays read-only for this run.
+  bool readOnly = false;
   crypto::Bytes key;
   std::map<std::string, std::string, std::less<>> values;
 };
@@ -23,24 +27,66 @@ State& S() {
 std::filesystem::path KeyFile() { return DataFolder::Get() / "protected.key"; }
 std::filesystem::path DataFile() { return DataFolder::Get() / "protected.bin"; }
 
-bool LoadKey(State& s) {
+// Moves a file of the store aside; false when it stays in place.
+bool KeepAside(const std::filesystem::path& file, std::string& kept) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  std::string error;
+  auto aside = MoveAsideAsDamaged(file, &error);
+  if (!aside) {
+    kept += (kept.empty() ? "" : ", ") + file.filename().string() + " NOT moved (" + error + ")";
+    return false;
+  }
+  kept += (kept.empty() ? "" : ", ") + aside->filename().string();
+  return true;
+}
+
+bool ReadKey(State& s) {
   auto existing = Assets::ReadFile(KeyFile());
-  if (existing && existing->size() == 32) {
-    s.key.assign(existing->begin(), existing->end());
+  if (!existing || existing->size() != 32) return false;
+  s.key.assign(existing->begin(), existing->end());
+  return true;
+}
+
+bool LoadKey(State& s) {
+  std::error_code ec;
+  if (ReadKey(s)) return true;
+  if (!std::filesystem::exists(KeyFile(), ec) && !std::filesystem::exists(DataFile(), ec)) {
+    // Nothing stored yet: the key is made on the first write (under the
+    // folder's lock), so a process that only reads never makes one.
     return true;
   }
+  DataFolder::WriteLock lock;
+  if (!lock) {
+    s.readOnly = true;
+    Debug::LogError("protected store unavailable: " + lock.error());
+    return false;
+  }
+  if (ReadKey(s)) return true;  // another process made it meanwhile
+  // A damaged or missing key cannot open the data; keep both files aside.
+  std::string kept;
+  bool moved = KeepAside(KeyFile(), kept);
+  moved = KeepAside(DataFile(), kept) && moved;
+  if (!moved) {
+    s.readOnly = true;
+    Debug::LogError("protected store key damaged and the store could not be kept aside (" + kept +
+                    "): the protected store is read-only this run");
+    return false;
+  }
+  Debug::LogError("protected store key damaged; the old store was kept as " + kept);
+  return true;
+}
+
+// Makes the key on the first write, under the folder's lock; a key that
+// another process wrote meanwhile is used instead.
+bool MakeKey(State& s) {
+  if (s.key.size() == 32) return true;
   std::string error;
   if (!DataFolder::Ensure(&error)) {
     Debug::LogError("protected store unavailable: " + error);
     return false;
   }
-  if (existing) {
-    // A damaged key cannot open the old data; keep both files aside.
-    std::error_code ec;
-    std::filesystem::rename(KeyFile(), KeyFile().string() + ".damaged", ec);
-    std::filesystem::rename(DataFile(), DataFile().string() + ".damaged", ec);
-    Debug::LogError("protected store key damaged; the old store was kept aside");
-  }
+  if (ReadKey(s)) return true;
   s.key = crypto::RandomBytes(32);
   std::string raw(s.key.begin(), s.key.end());
   if (!WriteFileAtomically(KeyFile(), raw, 0600, &error)) {
@@ -63,9 +109,15 @@ void EnsureLoaded() {
   auto plain = crypto::AesGcmDecrypt(s.key, sealed);
   std::optional<Json> j = plain ? TryParseJson(*plain) : std::nullopt;
   if (!j || !j->is_object()) {
-    std::error_code ec;
-    std::filesystem::rename(DataFile(), DataFile().string() + ".damaged", ec);
-    Debug::LogError("protected store unreadable; kept aside as protected.bin.damaged");
+    DataFolder::WriteLock lock;
+    std::string kept;
+    if (!lock || !KeepAside(DataFile(), kept)) {
+      s.readOnly = true;
+      Debug::LogError("protected store unreadable and not moved aside (" + (lock ? kept : lock.error()) +
+                      "): the protected store is read-only this run");
+      return;
+    }
+    Debug::LogError("protected store unreadable; kept as " + kept);
     return;
   }
   for (auto it = j->begin(); it != j->end(); ++it)
@@ -74,10 +126,16 @@ void EnsureLoaded() {
 
 bool Persist() {
   State& s = S();
-  if (s.key.size() != 32) {
-    Debug::LogError("protected store unavailable: no key");
+  if (s.readOnly) {
+    Debug::LogError("protected store not written: its files could not be read or kept aside");
     return false;
   }
+  DataFolder::WriteLock lock;
+  if (!lock) {
+    Debug::LogError("protected store not written: " + lock.error());
+    return false;
+  }
+  if (!MakeKey(s)) return false;
   Json j = Json::object();
   for (auto& [k, v] : s.values) j[k] = v;
   auto sealed = crypto::AesGcmEncrypt(s.key, j.dump());
@@ -125,6 +183,7 @@ bool ProtectedStore::Erase(std::string_view key) {
 
 void ProtectedStore::Reload() {
   S().loaded = false;
+  S().readOnly = false;
   S().values.clear();
   S().key.clear();
 }

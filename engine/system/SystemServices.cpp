@@ -1,5 +1,7 @@
 #include "engine/system/SystemServices.h"
 
+#include <deque>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -18,12 +20,19 @@ namespace engine {
 namespace {
 struct State {
   std::unique_ptr<SystemBackend> backend;
-  std::vector<SystemEvent> events;
+  std::deque<SystemEvent> events;
   std::string clipboard;  // headless clipboard
 };
 State& S() {
   static State s;
   return s;
+}
+// The record keeps the latest events only: a long session vibrates at every
+// gate, and the record must not grow with it.
+void Record(SystemEvent event) {
+  auto& events = S().events;
+  if (events.size() >= SystemServices::kMaxRecordedEvents) events.pop_front();
+  events.push_back(std::move(event));
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -73,7 +82,7 @@ void SystemServices::SetClipboardText(std::string_view text) {
   State& s = S();
   // The clipboard may hold recovery words or a private key: the record
   // keeps only that a write happened, never the text.
-  s.events.push_back({SystemEvent::Kind::ClipboardWrite, {}, 0});
+  Record({SystemEvent::Kind::ClipboardWrite, {}, 0});
   s.clipboard = std::string(text);
   if (s.backend && !s.backend->SetClipboardText(s.clipboard)) Debug::LogWarning("the clipboard could not be written");
 }
@@ -88,11 +97,11 @@ std::string SystemServices::GetClipboardText() {
 bool SystemServices::OpenURL(std::string_view url) {
   State& s = S();
   if (!IsWebLink(url)) {
-    s.events.push_back({SystemEvent::Kind::RefusedUrl, std::string(url), 0});
+    Record({SystemEvent::Kind::RefusedUrl, std::string(url), 0});
     Debug::LogWarning("refused to open a link that is not http or https: " + std::string(url.substr(0, 200)));
     return false;
   }
-  s.events.push_back({SystemEvent::Kind::OpenUrl, std::string(url), 0});
+  Record({SystemEvent::Kind::OpenUrl, std::string(url), 0});
   if (!s.backend) {
     Debug::Log("open link (not opened in a headless run): " + std::string(url));
     return true;
@@ -101,7 +110,7 @@ bool SystemServices::OpenURL(std::string_view url) {
 }
 
 void SystemServices::Vibrate(long long milliseconds) {
-  S().events.push_back({SystemEvent::Kind::Vibrate, {}, milliseconds});
+  Record({SystemEvent::Kind::Vibrate, {}, milliseconds});
 }
 
 std::string SystemServices::CountryFromLocale(std::string_view locale) {
@@ -130,7 +139,7 @@ std::string SystemServices::CountryCode() {
 
 void SystemServices::SetBackend(std::unique_ptr<SystemBackend> backend) { S().backend = std::move(backend); }
 bool SystemServices::hasBackend() { return S().backend != nullptr; }
-const std::vector<SystemEvent>& SystemServices::events() { return S().events; }
+const std::deque<SystemEvent>& SystemServices::events() { return S().events; }
 void SystemServices::ClearEvents() { S().events.clear(); }
 
 void SystemServices::Reset() {

@@ -8,6 +8,8 @@
 // refused in every mode, and a desktop has no vibrator, so vibration is
 // always just recorded.
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +58,10 @@ class SystemServices {
   // Null: headless (record only).
   static void SetBackend(std::unique_ptr<SystemBackend> backend);
   static bool hasBackend();
-  static const std::vector<SystemEvent>& events();
+  // The latest kMaxRecordedEvents requests, oldest first; older ones are
+  // dropped as new ones arrive.
+  static constexpr std::size_t kMaxRecordedEvents = 256;
+  static const std::deque<SystemEvent>& events();
   static void ClearEvents();
   // Drops the backend, the recorded events and the headless clipboard.
   static void Reset();

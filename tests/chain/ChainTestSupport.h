@@ -160,7 +160,8 @@ class ChainTest : public WorldTest {
     NFTConfig::ResetSwitches();
     NFTConfig::Instance()->Reload();
     NFT::Utility::SetClock(nullptr);
-    NFTConfig::SetBackendOverride(server.BaseUrl(), std::nullopt);
+    // The recording server decrypts nothing; any usable key will do.
+    NFTConfig::SetBackendOverride(server.BaseUrl(), NFTConfig::Instance()->TestRSAKey);
   }
   void TearDown() override {
     server.Release();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
+#include <openssl/encoder.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -122,6 +124,49 @@ TEST(RsaPublicKey, RefusesKeysThatAreNotUsableRsaKeyValues) {
   EXPECT_EQ(small->bits(), 1024);
 }
 
+// The key of a separately started back end comes from a file, in the XML
+// form tolvan-backend prints or as PEM; each form gives the same key.
+TEST(RsaPublicKey, ReadsTheXmlAndBothPemFormsAsOneKey) {
+  const TestKey& k = TestKey::Get();
+  auto pem = [&](const char* structure) {
+    std::unique_ptr<OSSL_ENCODER_CTX, decltype(&OSSL_ENCODER_CTX_free)> ctx(
+        OSSL_ENCODER_CTX_new_for_pkey(k.key.get(), EVP_PKEY_PUBLIC_KEY, "PEM", structure, nullptr),
+        OSSL_ENCODER_CTX_free);
+    unsigned char* data = nullptr;
+    size_t len = 0;
+    if (!ctx || OSSL_ENCODER_to_data(ctx.get(), &data, &len) <= 0) return std::string();
+    std::string out(reinterpret_cast<char*>(data), len);
+    OPENSSL_free(data);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"XML", k.xml},
+      {"XML with a line break", k.xml + "\n"},
+      {"PEM public key", pem("SubjectPublicKeyInfo")},
+      {"PEM RSA public key", pem("type-specific")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.text.empty());
+    std::string error;
+    auto key = RsaPublicKey::FromText(c.text, &error);
+    ASSERT_TRUE(key) << error;
+    EXPECT_EQ(key->ToXml(), k.xml);
+    auto cipher = key->EncryptPkcs1v15("hello");
+    ASSERT_TRUE(cipher);
+    EXPECT_EQ(k.Decrypt(*cipher), "hello");
+  }
+  for (const char* bad : {"", "hello", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----\n"}) {
+    std::string error;
+    EXPECT_FALSE(RsaPublicKey::FromText(bad, &error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
 TEST(RegisterPayload, TimeZoneIsTheStandardOffsetAsSignHoursColonMinutes) {
   struct Case {
     long seconds;
@@ -161,6 +206,48 @@ TEST(RegisterPayload, TheSystemOffsetLeavesDaylightSavingOut) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// Standard time is the smaller of a zone's winter and summer offsets, also
+// where the zone's rules call winter time the "daylight saving" one
+// (Ireland) and in the southern hemisphere.
+TEST(RegisterPayload, StandardOffsetIsTheSmallerOfJanuaryAndJuly) {
+  struct Case {
+    const char* tz;
+    long seconds;
+    bool zoneDatabase;  // needs /usr/share/zoneinfo (tzdata)
+  };
+  const Case cases[] = {
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", 0, false},  // Ireland's rule: summer is "standard"
+      {"AEST-10AEDT,M10.1.0,M4.1.0/3", 36000, false},
+      {"Europe/Dublin", 0, true},
+      {"Europe/London", 0, true},
+      {"Europe/Berlin", 3600, true},
+      {"America/New_York", -18000, true},
+      {"America/Sao_Paulo", -10800, true},
+      {"Australia/Adelaide", 34200, true},
+      {"Pacific/Auckland", 43200, true},
+      {"Asia/Kolkata", 19800, true},
+      {"Asia/Kathmandu", 20700, true},
+  };
+  const char* saved = std::getenv("TZ");
+  std::string restore = saved ? saved : "";
+  const bool haveDatabase = std::filesystem::exists("/usr/share/zoneinfo/Europe/Dublin");
+  for (const Case& c : cases) {
+    if (c.zoneDatabase && !haveDatabase) continue;
+    setenv("TZ", c.tz, 1);
+    EXPECT_EQ(Wallet::StandardUtcOffsetSeconds(), c.seconds) << c.tz;
+  }
+  if (haveDatabase) {
+    setenv("TZ", "Europe/Dublin", 1);
+    EXPECT_EQ(Wallet::RegisterPayload().timezone, "+00:00");
+  }
+  if (saved)
+    setenv("TZ", restore.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  if (!haveDatabase) GTEST_SKIP() << "no time zone database: only the POSIX rules were checked";
 }
 
 class RegistrationWireTest : public tolvan::test::ChainTest {};
@@ -215,6 +302,30 @@ TEST_F(RegistrationWireTest, AnUnusableKeyFailsTheRegistrationWithoutSendingIt) 
   EXPECT_EQ(got, nullptr);
   EXPECT_EQ(server.Count(), 0u);
   EXPECT_TRUE(log.Contains(Wallet::Wallet_Register_URL() + "\n"));
+}
+
+// A back end named by its address alone has no key the client can trust
+// to match: the shipped keys belong to the shipped back ends.
+TEST_F(RegistrationWireTest, ABackEndWithoutItsKeyGetsNoRegistration) {
+  NFTConfig::SetBackendOverride(server.BaseUrl(), std::nullopt);
+  engine::LogCapture log;
+  int calls = 0;
+  std::shared_ptr<WalletRegisterResult> got = std::make_shared<WalletRegisterResult>();
+  Wallet::Instance()->Wallet_Register(1011, [&](std::shared_ptr<WalletRegisterResult> r) {
+    ++calls;
+    got = std::move(r);
+  });
+  RunFrames(3);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_EQ(server.Count(), 0u);
+  EXPECT_TRUE(log.Contains("--backend-key FILE"));
+  // With its key it goes out.
+  NFTConfig::SetBackendOverride(server.BaseUrl(), TestKey::Get().xml);
+  bool done = false;
+  Wallet::Instance()->Wallet_Register(1011, [&](auto) { done = true; });
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_EQ(server.Count(), 1u);
 }
 
 }  // namespace

@@ -374,3 +374,55 @@ TEST_F(NFTTransportTest, ATokenThatWouldBreakTheHeaderIsNotSent) {
 }
 
 }  // namespace
+
+// Back-end answers are small records: one above 1 MiB is refused before it
+// reaches the parser (its caller gets none), while pictures keep their own
+// larger limit.
+TEST_F(NFTTransportTest, AnswersAboveOneMebibyteAreRefusedPicturesAreNot) {
+  auto answerOfSize = [](size_t bytes) {
+    const std::string head = R"({"code":"0","data":{"avatar":"a.png"},"msg":")";
+    const std::string tail = R"(","success":true})";
+    return head + std::string(bytes - head.size() - tail.size(), 'm') + tail;
+  };
+  struct Case {
+    const char* name;
+    size_t bytes;
+    bool record;
+  };
+  const Case cases[] = {
+      {"exactly 1 MiB", engine::kMaxAnswerBytes, true},
+      {"one byte more", engine::kMaxAnswerBytes + 1, false},
+      {"16 MiB", 16 * engine::kMaxAnswerBytes, false},
+  };
+  LogInWithToken(kToken);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingServer::Answer a;
+    a.body = answerOfSize(c.bytes);
+    server.Set("/api/v1/user:profile", a);
+    engine::LogCapture log;
+    int calls = 0;
+    std::shared_ptr<UserProfileResult> got;
+    User::Instance()->User_Profile([&](std::shared_ptr<UserProfileResult> r) {
+      ++calls;
+      got = std::move(r);
+    });
+    ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got != nullptr, c.record);
+    EXPECT_EQ(log.Contains("answer larger than 1048576 bytes"), !c.record);
+  }
+  // A 2 MiB download is not cut short: it fails as a picture, not for its size.
+  RecordingServer::Answer big;
+  big.body = std::string(2 * engine::kMaxAnswerBytes, 'p');
+  big.contentType = "image/png";
+  server.Set("/images/big.png", big);
+  auto* host = engine::GameObject::Create("screen")->AddComponent<MessageHost>();
+  engine::LogCapture log;
+  std::optional<NFT::Picture> picture;
+  host->StartCoroutine(NFT::Utility::loadImage(server.Origin() + "/images/big.png",
+                                               [&](NFT::Picture p) { picture = std::move(p); }));
+  ASSERT_TRUE(RunUntil([&] { return picture.has_value(); }));
+  EXPECT_TRUE(log.Contains(server.Origin() + "/images/big.png\n"));
+  EXPECT_FALSE(log.Contains("answer larger than"));
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+
 #include <fstream>
 #include <thread>
 
@@ -32,6 +36,19 @@ TOLVAN_REGISTER_COMPONENT(Service)
 
 struct Counter : Singleton<Counter> {
   int value = 0;
+};
+
+// Slow to make, counting how often it is made; the first attempt throws.
+struct SlowService : Singleton<SlowService> {
+  static inline std::atomic<int> attempts{0};
+  static inline std::atomic<int> made{0};
+  int ready = 0;
+  SlowService() {
+    if (attempts++ == 0) throw std::runtime_error("not yet");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ready = 42;
+    ++made;
+  }
 };
 
 class BusTest : public tolvan::test::WorldTest {
@@ -91,6 +108,31 @@ TEST_F(BusTest, SingletonIsSharedAcrossThreads) {
   for (int i = 0; i < 4; ++i) threads.emplace_back([&seen, i] { seen[i] = Counter::Instance(); });
   for (auto& t : threads) t.join();
   for (auto* p : seen) EXPECT_EQ(p, seen[0]);
+}
+
+// Many threads asking at once while the instance is being made: one is made,
+// every thread gets it complete. A constructor that throws leaves none.
+TEST_F(BusTest, SingletonIsMadeOnceAndSeenCompleteByThreadsAskingTogether) {
+  EXPECT_THROW(SlowService::Instance(), std::runtime_error);
+  constexpr int kThreads = 16;
+  std::atomic<int> waiting{kThreads};
+  std::vector<SlowService*> seen(kThreads, nullptr);
+  std::vector<int> ready(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      --waiting;
+      while (waiting > 0) std::this_thread::yield();
+      seen[i] = SlowService::Instance();
+      ready[i] = seen[i]->ready;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(SlowService::made, 1);
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(seen[i], seen[0]);
+    EXPECT_EQ(ready[i], 42) << "never a half-made object";
+  }
 }
 
 TEST_F(BusTest, FireWithoutHandlersStillReturnsTheRecordToItsPool) {

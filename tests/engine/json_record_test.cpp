@@ -64,3 +64,48 @@ TEST(JsonRecord, WrongTypesFailWithTheFieldNameAndLeaveTheRecordAlone) {
   TryFromJsonText(R"({"items":[{"ID":"one"}]})", s, &error);
   EXPECT_NE(error.find("items"), std::string::npos) << error;
 }
+
+// Text nested deeper than the parser's bound is refused like unreadable
+// text, however deep it goes: a hostile or damaged file must not take the
+// stack with it. Brackets inside strings are not nesting.
+TEST(JsonRecord, NestingDeeperThanTheBoundIsUnreadableNotACrash) {
+  auto nested = [](size_t depth, char open, const char* close) {
+    std::string t;
+    for (size_t i = 0; i < depth; ++i) t += open == '[' ? "[" : "{\"a\":";
+    t += "1";
+    for (size_t i = 0; i < depth; ++i) t += close;
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"arrays at the bound", "{\"k\":" + nested(kMaxJsonDepth - 1, '[', "]") + "}", true},
+      {"objects at the bound", nested(kMaxJsonDepth, '{', "}"), true},
+      {"arrays one past the bound", "{\"k\":" + nested(kMaxJsonDepth, '[', "]") + "}", false},
+      {"200 KB of arrays", "{\"k\":" + nested(100000, '[', "]") + "}", false},
+      {"200 KB of objects", nested(40000, '{', "}"), false},
+      {"unclosed arrays", std::string(200000, '['), false},
+      {"brackets inside a string", "{\"text\":\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"}", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(TryParseJson(c.text, &error).has_value(), c.readable);
+    EXPECT_EQ(error.empty(), c.readable) << error;
+    if (c.text.size() > 100000) {
+      EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    }
+    Sample s;
+    s.text = "kept";
+    error.clear();
+    bool read = TryFromJsonText(c.text, s, &error);
+    if (!c.readable) {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(s.text, "kept");
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}

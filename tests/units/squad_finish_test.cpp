@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -199,6 +201,22 @@ TEST_F(SquadFinishTest, EndStepsKeepOneMemberPerStepAndPayTheStepsMultiplier) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].value, c.reward);
   }
+}
+
+// A reward on top of a hoard near the int limit stops at the limit, on the
+// record and on the money shown, instead of wrapping to a debt.
+TEST_F(SquadFinishTest, ARewardOnAFullPurseStopsAtTheLimit) {
+  results.clear();
+  money.clear();
+  User::Instance()->Data() = GameData{};
+  User::Instance()->Data().money = INT_MAX - 10;
+  Player* p = SquadOf(8, 12);
+  EXPECT_EQ(WalkEndAnimals(p, {2, 4, 6, 10}, 1), 3);
+  EXPECT_EQ(p->Data()->Diamond, 52);
+  EXPECT_EQ(User::Instance()->Data().money, INT_MAX);
+  RunSeconds(1.6);
+  ASSERT_FALSE(money.empty());
+  EXPECT_EQ(money.back(), INT_MAX);
 }
 
 TEST_F(SquadFinishTest, AMultiplierBelowOneIsRaisedToOne) {

@@ -215,3 +215,16 @@ TEST_F(UnitEffectsTest, ShakingHonoursTheVibrationSetting) {
   EXPECT_EQ(SystemServices::events()[0].milliseconds, 250);
   EXPECT_EQ(SystemServices::events()[1].milliseconds, 100);
 }
+
+// A long session vibrates at every contact; the record of vibrations keeps
+// only the latest ones instead of growing with the session.
+TEST_F(UnitEffectsTest, TheVibrationRecordStaysBounded) {
+  SystemServices::ClearEvents();
+  User::Instance()->Data().OpenShake = true;
+  const std::size_t total = SystemServices::kMaxRecordedEvents * 40;
+  for (std::size_t i = 0; i < total; ++i)
+    Extension::Shake(Vibrator::Instance(), i + 1 == total ? Vibration::LONG : Vibration::SHORT);
+  ASSERT_EQ(SystemServices::events().size(), SystemServices::kMaxRecordedEvents);
+  EXPECT_EQ(SystemServices::events().back().milliseconds, 500) << "the latest is kept";
+  EXPECT_EQ(SystemServices::events().front().kind, SystemEvent::Kind::Vibrate);
+}
