@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +73,33 @@ inline engine::Vector2 ScreenCentre(const engine::GameObject* go) {
   return engine::Canvas::Of(go)->WorldToScreenPoint((c[0] + c[2]) * 0.5f);
 }
 
+// Holds the back end's answers: its clock is read while it handles a
+// request, and while the gate is closed the read waits (at most 10 s).
+class AnswerGate {
+ public:
+  void Hold() {
+    std::lock_guard<std::mutex> lock(m_);
+    held_ = true;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_);
+    held_ = false;
+    cv_.notify_all();
+  }
+  std::int64_t Now() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait_for(lock, std::chrono::seconds(10), [this] { return !held_; });
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool held_ = false;
+};
+
 class ChainScreenTest : public WorldTest {
  protected:
   void SetUp() override {
@@ -85,7 +114,9 @@ class ChainScreenTest : public WorldTest {
     o.dataDir = dataDir / "backend";
     SeedChainUiBackendKeys(o.dataDir);
     o.logToStderr = false;
+    o.logRequests = true;  // one line per request: BackendRequests counts them
     o.threads = 8;
+    o.clock = [gate = gate] { return gate->Now(); };
     backendServer = std::make_unique<backend::Server>(o);
     std::string error;
     ASSERT_TRUE(backendServer->Start(&error)) << error;
@@ -94,6 +125,7 @@ class ChainScreenTest : public WorldTest {
   void TearDown() override {
     // The engine's shutdown closes the kept-alive connections first, so the
     // back end's serving threads end at once.
+    gate->Release();
     WorldTest::TearDown();
     if (backendServer) backendServer->Stop();
     NFTConfig::ResetSwitches();
@@ -172,6 +204,20 @@ class ChainScreenTest : public WorldTest {
     return {};
   }
 
+  // How many requests of this endpoint ("product:buy") the back end has answered.
+  int BackendRequests(const std::string& endpoint) const {
+    std::string log = ReadAll(dataDir / "backend" / "backend.log");
+    std::string needle = " " + endpoint + " ";
+    int n = 0;
+    for (std::size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
+    return n;
+  }
+  // What the game wrote to its data folder: the log, the analytics events
+  // and the stored settings.
+  std::string GameFiles() const {
+    return ReadAll(dataDir / "log.txt") + ReadAll(dataDir / "analytics.jsonl") + ReadAll(dataDir / "prefs.json");
+  }
+
   // Taps the widget's centre with the pointer and runs the frames of the tap.
   void TapOn(const engine::GameObject* go) {
     ASSERT_NE(go, nullptr);
@@ -191,6 +237,7 @@ class ChainScreenTest : public WorldTest {
     ASSERT_TRUE(RunUntilIdle());
   }
 
+  std::shared_ptr<AnswerGate> gate = std::make_shared<AnswerGate>();
   std::unique_ptr<backend::Server> backendServer;
 };
 

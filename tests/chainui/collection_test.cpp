@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "chain/api/NFTConfig.h"
+#include "chain/ui/NFTScreens.h"
+#include "chain/ui/NFT_BuyStamina.h"
+#include "chain/ui/NFT_QuestionMarkTips.h"
+#include "chain/ui/NFT_Renew.h"
 #include "chain/ui/NFT_TolvansCard.h"
 #include "chain/ui/NFT_TolvansDetails.h"
 #include "chain/ui/NFT_TolvansImage.h"
 #include "chain/ui/NFT_TolvansList.h"
 #include "chain/ui/NFT_TolvansPreviewItem.h"
 #include "engine/assets/Resources.h"
+#include "engine/system/SystemServices.h"
 #include "tests/chainui/ChainUiTestSupport.h"
 
 using namespace engine;
@@ -62,6 +68,178 @@ TEST_F(CollectionTest, APreviewEntryShowsItsCreatureAndOpensTheList) {
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->gameObject()->activeSelf());
   EXPECT_EQ(list->Items().size(), mine->data->size());
+}
+
+}  // namespace
+
+namespace {
+
+class CollectionFlowTest : public tolvan::test::ChainScreenTest {
+ protected:
+  // A player with the free creature (in use) and a granted advanced one.
+  void SetUp() override {
+    ChainScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    address = NewPlayer();
+    std::string error;
+    ASSERT_TRUE(backendServer->GrantCreature(address, &error)) << error;
+    auto mine = MyTolvans();
+    ASSERT_TRUE(mine && mine->data && mine->data->size() == 2u);
+    creatures = *mine->data;
+    inUse = UsingTolvan();
+    ASSERT_FALSE(inUse.empty());
+    for (const auto& c : creatures)
+      if (c.type != 0) advanced = c.ID();
+    ASSERT_FALSE(advanced.empty());
+    ASSERT_NE(advanced, inUse) << "the free creature is in use at first";
+  }
+
+  NFT_TolvansList* OpenList() {
+    NFT_TolvansList* list = nft_ui::ShowScreen<NFT_TolvansList>(NFT_TolvansList::kPath);
+    EXPECT_NE(list, nullptr);
+    EXPECT_TRUE(RunUntilIdle());
+    return list;
+  }
+  static NFT_TolvansItem* ItemFor(NFT_TolvansList* list, const std::string& id) {
+    for (NFT_TolvansItem* item : list->Items())
+      if (item->data() && item->data()->ID() == id) return item;
+    return nullptr;
+  }
+
+  std::string address, inUse, advanced;
+  std::vector<NFTSData> creatures;
+};
+
+TEST_F(CollectionFlowTest, TheListShowsBothCreaturesAndUseMovesTheCreatureInUse) {
+  int hubRefreshes = 0;
+  NFT_TolvansItem::RefreshHubEnergy() = [&] { ++hubRefreshes; };
+  NFT_TolvansList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Items().size(), 2u);
+  for (std::size_t i = 0; i < creatures.size(); ++i)
+    EXPECT_EQ(list->Items()[i]->data()->ID(), creatures[i].ID()) << "in the back end's order";
+  EXPECT_FALSE(ItemFor(list, inUse)->UseBtn->gameObject()->activeSelf()) << "no use button on the one in use";
+  NFT_TolvansItem* adv = ItemFor(list, advanced);
+  ASSERT_TRUE(adv->UseBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(adv->Tolvan->AdvTag->activeSelf());
+  EXPECT_TRUE(adv->Tolvan->Icon->gameObject()->activeSelf()) << "the card shows its composed picture";
+  EXPECT_TRUE(adv->Tolvan->Icon->avatar());
+
+  // Use, tapped twice: the button is locked until the answer, one request goes out.
+  const int before = BackendRequests("game:setUsingTolvan");
+  Ref<NFT_TolvansItem> first(adv);
+  Vector2 p = tolvan::test::ScreenCentre(adv->UseBtn->gameObject());
+  gate->Hold();
+  Tap(p.x, p.y);
+  RunFrames(3);
+  EXPECT_TRUE(adv->locked());
+  EXPECT_FALSE(adv->UseBtn->IsInteractable()) << "visibly locked";
+  Tap(p.x, p.y);
+  RunFrames(3);
+  gate->Release();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(BackendRequests("game:setUsingTolvan") - before, 1);
+  EXPECT_EQ(UsingTolvan(), advanced) << "the back end has the advanced creature in use";
+  EXPECT_EQ(hubRefreshes, 1);
+
+  // The list was rebuilt from the same records and the use button moved.
+  EXPECT_FALSE(first) << "the old entries are gone";
+  ASSERT_EQ(list->Items().size(), 2u);
+  EXPECT_FALSE(ItemFor(list, advanced)->UseBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(ItemFor(list, inUse)->UseBtn->gameObject()->activeSelf());
+
+  // Reading the list again asks the back end and agrees.
+  list->Show();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_FALSE(ItemFor(list, advanced)->UseBtn->gameObject()->activeSelf());
+  NFT_TolvansItem::RefreshHubEnergy() = nullptr;
+}
+
+TEST_F(CollectionFlowTest, DetailsShowTheRecordsNumbersAndStepThroughTheList) {
+  NFT_TolvansList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  NFT_TolvansItem* free = ItemFor(list, inUse);
+  ASSERT_NE(free, nullptr);
+  TapAndSettle(free->DetailsBtn.get());
+  NFT_TolvansDetails* details = UIRoot::Instance()->FindUI<NFT_TolvansDetails>();
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(details->gameObject()->activeInHierarchy());
+
+  auto expectShows = [&](const NFTSData& r) {
+    SCOPED_TRACE(r.ID());
+    auto props = r.TolvansProperties();
+    ASSERT_TRUE(props && props->efficiency && props->efficiency->size() >= 2u);
+    EXPECT_EQ(details->TokenTexts[0]->text(), r.IDName());
+    EXPECT_EQ(details->LevelTexts[0]->text(), "LV." + std::to_string(r.level));
+    EXPECT_EQ(details->EfficiencyTexts[0]->text(),
+              std::to_string((*props->efficiency)[0]) + "~" + std::to_string((*props->efficiency)[1]));
+    EXPECT_EQ(details->HealthText[0]->text(), std::to_string(props->health));
+    EXPECT_EQ(details->StaminaTexts[0]->text(), std::to_string(props->stamina));
+    EXPECT_EQ(details->AdvTag->activeSelf(), r.type != 0);
+    EXPECT_EQ(details->UseBtn->gameObject()->activeSelf(), r.ID() != details->usedid());
+    // Just made: health is full (one point a day from its start).
+    EXPECT_GT(details->HealthBars[0]->fillAmount(), 0.99f);
+  };
+  expectShows(creatures[static_cast<size_t>(free->curIndex())]);
+  // The stamina of the creature in use is full.
+  EXPECT_FLOAT_EQ(details->StaminaBars[0]->fillAmount(), 1.0f);
+
+  // Left at the first keeps it; right steps on and stops at the last.
+  const int last = static_cast<int>(creatures.size()) - 1;
+  for (int k = 0; k < 3; ++k) TapAndSettle(details->LeftBtn.get());
+  EXPECT_EQ(details->curIndex(), 0);
+  for (int k = 0; k < 3; ++k) TapAndSettle(details->RightBtn.get());
+  EXPECT_EQ(details->curIndex(), last);
+  expectShows(creatures[static_cast<size_t>(last)]);
+}
+
+TEST_F(CollectionFlowTest, TheDetailsButtonsUseGainMoreLevelUpAndOpenThePotions) {
+  NFT_TolvansList* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  NFT_TolvansItem* adv = ItemFor(list, advanced);
+  TapAndSettle(adv->DetailsBtn.get());
+  NFT_TolvansDetails* details = UIRoot::Instance()->FindUI<NFT_TolvansDetails>();
+  ASSERT_NE(details, nullptr);
+  ASSERT_EQ(details->current()->ID(), advanced);
+
+  // Gain more on the advanced kind opens the community link.
+  TapAndSettle(details->GainMoreBtn.get());
+  ASSERT_FALSE(SystemServices::events().empty());
+  EXPECT_EQ(SystemServices::events().back().text, NFTConfig::Instance()->discord);
+
+  // Level up is not there yet.
+  TapAndSettle(details->UpBtns[0].get());
+  auto* tips = UIRoot::Instance()->FindUI<NFT_QuestionMarkTips>();
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(tips->TitelText->text(), "TIPS");
+  EXPECT_EQ(tips->ContextText->text(), "coming soon...");
+  EXPECT_FALSE(tips->FuncBtn->gameObject()->activeSelf());
+  TapAndSettle(tips->CloseBtn.get());
+
+  // Use from the details: the back end agrees, the button goes, the list follows.
+  TapAndSettle(details->UseBtn.get());
+  EXPECT_EQ(UsingTolvan(), advanced);
+  EXPECT_EQ(details->usedid(), advanced);
+  EXPECT_FALSE(details->UseBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(ItemFor(list, advanced)->UseBtn->gameObject()->activeSelf());
+
+  // The free kind's gain-more button does nothing.
+  details->SetDatas(0, list->datas(), advanced);
+  for (int i = 0; i < static_cast<int>(creatures.size()); ++i)
+    if (creatures[static_cast<size_t>(i)].type == 0) details->SetDatas(i, list->datas(), advanced);
+  details->RefreshInfo();
+  ASSERT_TRUE(RunUntilIdle());
+  SystemServices::ClearEvents();
+  TapAndSettle(details->GainMoreBtn.get());
+  EXPECT_TRUE(SystemServices::events().empty());
+
+  // Health and stamina buttons open the potion screens above the details.
+  TapAndSettle(details->HealthBtns[0].get());
+  EXPECT_NE(UIRoot::Instance()->FindUI<NFT_Renew>(), nullptr);
+  UIRoot::Instance()->FindUI<NFT_Renew>()->Close();
+  RunFrames(1);
+  TapAndSettle(details->StaminaBtns[0].get());
+  EXPECT_NE(UIRoot::Instance()->FindUI<NFT_BuyStamina>(), nullptr);
 }
 
 }  // namespace
