@@ -61,13 +61,17 @@ def image(sprite=None, color=None, sliced=False, raycast=True, preserve=False, f
     return c
 
 
-def text(value, size=44, bold=False, color=BODY, align=4, best=None, font=None, overflow=None):
+def text(value, size=44, bold=False, color=BODY, align=4, best=None, font=None, overflow=None, one_line=False):
+    """A label; `best` = (min, max) sizes for best fit; `one_line` shrinks it to its width
+    instead of wrapping (captions, names, numbers)."""
     c = {"type": "Text", "text": value, "font": font or ("DejaVuSans-Bold" if bold else "DejaVuSans"),
          "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
     if best:
         c.update({"resizeTextForBestFit": True, "resizeTextMinSize": best[0], "resizeTextMaxSize": best[1]})
     if overflow is not None:
         c["horizontalOverflow"] = overflow
+    if one_line:
+        c["horizontalOverflow"] = 1
     return c
 
 
@@ -81,11 +85,12 @@ def button(name, caption, colour, w, h, x=0, y=0, amin=(0.5, 0.5), pivot=(0.5, 0
     if icon:
         children.append(node("Icon", rect(h - 40, h - 40, 30, 0, amin=(0, 0.5), pivot=(0, 0.5)),
                              [image(icon, raycast=False, preserve=True)]))
-        children.append(label("Label", caption, rect(-(h + 20), 0, (h - 10) / 2, 0, amin=(0, 0), amax=(1, 1)),
-                              size=size, bold=True, color=WHITE, best=(26, size)))
+        # From just right of the icon to 40 in from the right edge.
+        children.append(label("Label", caption, rect(-(h + 50), 0, (h - 30) / 2, 0, amin=(0, 0), amax=(1, 1)),
+                              size=size, bold=True, color=WHITE, best=(24, size), one_line=True))
     else:
         children.append(label("Label", caption, rect(-40, 0, amin=(0, 0), amax=(1, 1)), size=size, bold=True,
-                              color=WHITE, best=(26, size)))
+                              color=WHITE, best=(24, size), one_line=True))
     return node(name, rect(w, h, x, y, amin=amin, pivot=pivot),
                 [image("UI/NFT/btn_" + colour, sliced=True), {"type": "Button", "transition": 2}], children,
                 active=active)
@@ -101,8 +106,9 @@ def close_button():
 
 
 def title(value):
-    return label("Title", value, rect(-280, 110, 0, -50, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
-                 size=60, bold=True, color=TITLE, best=(36, 60))
+    # Clear of the close button in the top-right corner on both sides, so it stays centred.
+    return label("Title", value, rect(-340, 110, 0, -50, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
+                 size=60, bold=True, color=TITLE, best=(34, 60), one_line=True)
 
 
 def panel(w, h, children, y=0):
@@ -131,7 +137,7 @@ def stat(name, sprite, x, y, value_name, width=220):
     return node(name, rect(width + 70, 64, x, y, amin=(0.5, 0.5), pivot=(0, 0.5)), [], [
         node("Icon", rect(56, 56, 0, 0, amin=(0, 0.5), pivot=(0, 0.5)), [image(sprite, raycast=False, preserve=True)]),
         label(value_name, "0", rect(width, 64, 70, 0, amin=(0, 0.5), pivot=(0, 0.5)), size=42, bold=True,
-              color=BODY, align=3, best=(26, 42)),
+              color=BODY, align=3, best=(24, 42), one_line=True),
     ])
 
 
@@ -149,7 +155,7 @@ def card(name, w, h, prefix, x=0, y=0, with_card_component=True):
     return node(name, rect(w, h, x, y), comps, [
         tolvan_image("Icon", pic, -w / 2 + 25 + pic / 2, 0, p + "Icon"),
         label("TokenText", "#0", rect(300, 70, left, top - 60, pivot=(0, 0.5)), size=50, bold=True, color=TITLE,
-              align=3, best=(30, 50)),
+              align=3, best=(26, 50), one_line=True),
         node("AdvTag", rect(160, 58, 14, -14, amin=(0, 1), pivot=(0, 1)), [image("UI/NFT/tag_adv", raycast=False)], [
             label("Label", "ADV", rect(-60, 0, 26, 0, amin=(0, 0), amax=(1, 1)), size=30, bold=True, color=WHITE),
         ]),
@@ -171,8 +177,8 @@ def write(cls, tree):
 def question_mark_tips():
     return screen("NFT_QuestionMarkTips", [
         panel(860, 760, [
-            label("TitelText", "", rect(-200, 110, 0, -50, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)), size=56, bold=True,
-                  color=TITLE, best=(34, 56)),
+            label("TitelText", "", rect(-340, 110, 0, -50, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)), size=56, bold=True,
+                  color=TITLE, best=(30, 56), one_line=True),
             label("ContextText", "", rect(-120, -380, 0, 20, amin=(0, 0), amax=(1, 1)), size=44, color=BODY,
                   best=(26, 44)),
             button("FuncBtn", "Join the community", "purple", 600, 130, 0, 60, amin=(0.5, 0), pivot=(0.5, 0),
@@ -212,10 +218,10 @@ def guide_flow():
                                                         {"type": "Button", "transition": 2}], [
         node("Icon", rect(130, 130, 20, 0, amin=(0, 0.5), pivot=(0, 0.5)), [image(raycast=False, preserve=True)]),
         label("Name", "", rect(-190, 0, 75, 0, amin=(0, 0), amax=(1, 1)), size=48, bold=True, color=WHITE, align=3,
-              best=(28, 48)),
+              best=(26, 48), one_line=True),
     ], active=False)
     return screen("NFT_GuideFlow", [
-        panel(900, 1400, [
+        panel(900, 960, [
             title("More Tolvan games"),
             node("Buttons", rect(-100, -260, 0, -60, amin=(0, 0), amax=(1, 1)), [
                 {"type": "VerticalLayoutGroup", "spacing": 30, "childAlignment": 1,
@@ -233,8 +239,8 @@ def setting():
             title("Wallet security"),
             label("Hint", "Your recovery words and your private key are the keys to your wallet.",
                   rect(-140, 120, 0, -170, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)), size=36, color=SOFT),
-            button("BackupBtn", "Back up recovery words", "blue", 700, 150, 0, 0, icon="UI/NFT/icon_words", size=44),
-            button("ExportBtn", "Export private key", "purple", 700, 150, 0, -190, icon="UI/NFT/icon_key", size=44),
+            button("BackupBtn", "Back up recovery words", "blue", 740, 150, 0, 0, icon="UI/NFT/icon_words", size=42),
+            button("ExportBtn", "Export private key", "purple", 740, 150, 0, -190, icon="UI/NFT/icon_key", size=42),
             close_button(),
         ], y=0),
     ], extra=[{"type": "NFT_Setting", "CloseBtn": "Panel/CloseBtn", "BackupBtn": "Panel/BackupBtn",
@@ -252,7 +258,7 @@ def backup_confirm():
                           "wallet. Make sure nobody is watching your screen, and never share them with anyone.",
                   rect(-140, 330, 0, -400, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)), size=40, color=BODY,
                   best=(26, 40)),
-            button("ViewBtn", "I understand, show them", "orange", 640, 140, 0, 70, amin=(0.5, 0), pivot=(0.5, 0),
+            button("ViewBtn", "I understand, show them", "orange", 700, 140, 0, 70, amin=(0.5, 0), pivot=(0.5, 0),
                    size=44),
             close_button(),
         ]),
@@ -262,19 +268,19 @@ def backup_confirm():
 def backup():
     slots = []
     for k in range(12):
-        slots.append(node("W%d" % (k + 1), rect(260, 110), [image("UI/NFT/word_slot", sliced=True, raycast=False)], [
-            label("Num", str(k + 1), rect(50, 0, 12, 0, amin=(0, 0), amax=(0, 1), pivot=(0, 0.5)), size=30,
+        slots.append(node("W%d" % (k + 1), rect(280, 110), [image("UI/NFT/word_slot", sliced=True, raycast=False)], [
+            label("Num", str(k + 1), rect(46, 0, 12, 0, amin=(0, 0), amax=(0, 1), pivot=(0, 0.5)), size=28,
                   color=SOFT, align=3),
-            label("Word", "", rect(-80, 0, 22, 0, amin=(0, 0), amax=(1, 1)), size=40, bold=True, color=BODY,
-                  best=(24, 40)),
+            label("Word", "", rect(-76, 0, 24, 0, amin=(0, 0), amax=(1, 1)), size=38, bold=True, color=BODY,
+                  best=(22, 38), one_line=True),
         ]))
     return screen("NFT_Backup", [
-        panel(940, 1280, [
+        panel(980, 1280, [
             title("Recovery words"),
             label("Hint", "Write these words down in this order and keep them offline.",
                   rect(-140, 110, 0, -165, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)), size=36, color=SOFT),
-            node("Words", rect(820, 500, 0, 40), [
-                {"type": "GridLayoutGroup", "cellSize": {"x": 260, "y": 110}, "spacing": {"x": 20, "y": 20},
+            node("Words", rect(880, 500, 0, 40), [
+                {"type": "GridLayoutGroup", "cellSize": {"x": 280, "y": 110}, "spacing": {"x": 20, "y": 20},
                  "constraint": 1, "constraintCount": 3, "childAlignment": 4}], slots),
             button("CopyBtn", "Copy words", "blue", 520, 140, 0, 70, amin=(0.5, 0), pivot=(0.5, 0),
                    icon="UI/NFT/icon_copy", size=46),
@@ -311,7 +317,7 @@ def tolvans_preview_item():
         node("Icon", rect(200, 200, 0, -20, amin=(0.5, 1), pivot=(0.5, 1)),
              [image("TOLVAN/1/0", raycast=False, preserve=True)]),
         label("NameText", "", rect(-20, 60, 0, 30, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0)), size=30, bold=True,
-              color=TITLE, best=(18, 30)),
+              color=TITLE, best=(18, 30), one_line=True),
         label("CountText", "", rect(60, 40, -10, -10, amin=(1, 1), pivot=(1, 1)), size=28, color=SOFT, align=5),
     ])
 
@@ -349,15 +355,17 @@ def tolvans_list():
 def detail_row(name, sprite, caption, y, value_name, bar=None, plus=None):
     children = [
         node("Icon", rect(70, 70, -390, 0), [image(sprite, raycast=False, preserve=True)]),
-        label("Name", caption, rect(220, 70, -340, 0, pivot=(0, 0.5)), size=40, color=SOFT, align=3, best=(26, 40)),
+        label("Name", caption, rect(220, 70, -340, 0, pivot=(0, 0.5)), size=40, color=SOFT, align=3, best=(24, 40),
+              one_line=True),
         label(value_name, "0", rect(170, 70, -110, 0, pivot=(0, 0.5)), size=44, bold=True, color=BODY, align=3,
-              best=(26, 44)),
+              best=(24, 44), one_line=True),
     ]
     if bar:
         children.append(node(bar, rect(270, 40, 70, 0, pivot=(0, 0.5)), [image("UI/NFT/bar_back", sliced=True,
                                                                                raycast=False)], [
+            # The code fills the health and stamina bars; the level bar shows a first step.
             node("Fill", rect(-10, -10, amin=(0, 0), amax=(1, 1)), [image("UI/NFT/bar_" + name.lower(), raycast=False,
-                                                                         filled=1.0)]),
+                                                                         filled=0.12 if name == "Level" else 1.0)]),
         ]))
     if plus:
         children.append(icon_button(plus, "UI/NFT/btn_plus", 96, 400, 0))
@@ -381,7 +389,7 @@ def tolvans_details():
             node("AdvTag", rect(200, 72, 200, 160), [image("UI/NFT/tag_adv", raycast=False)], [
                 label("Label", "ADV", rect(-70, 0, 30, 0, amin=(0, 0), amax=(1, 1)), size=36, bold=True, color=WHITE),
             ]),
-            label("TokenText", "#0", rect(500, 90, 0, 80), size=64, bold=True, color=TITLE, best=(34, 64)),
+            label("TokenText", "#0", rect(500, 90, 0, 80), size=64, bold=True, color=TITLE, best=(30, 64), one_line=True),
             rows,
             button("UseBtn", "Use", "green", 360, 140, -200, 70, amin=(0.5, 0), pivot=(0.5, 0), size=50),
             button("GainMoreBtn", "Gain more", "orange", 360, 140, 200, 70, amin=(0.5, 0), pivot=(0.5, 0), size=46),
@@ -401,7 +409,7 @@ def price_row(y):
     return node("Price", rect(400, 90, 0, y), [], [
         node("Icon", rect(80, 80, -150, 0), [image("ICON/QVT", raycast=False, preserve=True)]),
         label("PriceText", "\u2026", rect(280, 90, -100, 0, pivot=(0, 0.5)), size=50, bold=True, color=TITLE,
-              align=3, best=(28, 50)),
+              align=3, best=(26, 50), one_line=True),
     ])
 
 

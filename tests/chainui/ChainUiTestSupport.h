@@ -218,8 +218,9 @@ class ChainScreenTest : public WorldTest {
     return ReadAll(dataDir / "log.txt") + ReadAll(dataDir / "analytics.jsonl") + ReadAll(dataDir / "prefs.json");
   }
 
-  // Taps the widget's centre with the pointer and runs the frames of the tap.
-  void TapOn(const engine::GameObject* go) {
+  // Taps the widget's centre with the pointer and runs the frames of the tap
+  // (the window tests click with the real pointer instead).
+  virtual void TapOn(const engine::GameObject* go) {
     ASSERT_NE(go, nullptr);
     engine::Vector2 p = ScreenCentre(go);
     Tap(p.x, p.y);
