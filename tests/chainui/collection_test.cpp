@@ -243,3 +243,20 @@ TEST_F(CollectionFlowTest, TheDetailsButtonsUseGainMoreLevelUpAndOpenThePotions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollectionTest, WithoutALoginTheListStaysEmptyAndSaysSo) {
+  NFT_TolvansList* list = nft_ui::ShowScreen<NFT_TolvansList>(NFT_TolvansList::kPath);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->StateText->text(), "Loading\xE2\x80\xA6");
+  ASSERT_TRUE(RunUntilIdle());
+  RunFrames(2);
+  EXPECT_TRUE(list->Items().empty());
+  EXPECT_FALSE(list->datas());
+  EXPECT_EQ(list->StateText->text(), "The list could not be loaded");
+  list->RefreshInfo("1");  // nothing to rebuild from
+  EXPECT_TRUE(list->Items().empty());
+}
+
+}  // namespace

@@ -52,6 +52,10 @@ class ChainWindowTest : public tolvan::test::ChainScreenTest {
     server_ = nullptr;
   }
   void SetUp() override {
+    const char* dir = std::getenv("TOLVAN_SCREENSHOTS_DIR");
+    if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) == "Screenshots" &&
+        (!dir || !*dir))
+      GTEST_SKIP() << "set TOLVAN_SCREENSHOTS_DIR to write the screenshots";
     if (!server_) GTEST_SKIP() << "window tests skipped: " << skipReason_;
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
       GTEST_SKIP() << "window tests skipped: xdotool is not installed (scripts/setup installs it)";
@@ -174,7 +178,6 @@ TEST_F(ChainWindowTest, ARealClickOnACreatureOpensTheListAndItsPictureShowsTheCa
 //   TOLVAN_SCREENSHOTS_DIR=docs/screens build/dev/tests/chainui/tests_chainui --gtest_filter='*Screenshots*'
 TEST_F(ChainWindowTest, Screenshots) {
   const char* dir = std::getenv("TOLVAN_SCREENSHOTS_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "set TOLVAN_SCREENSHOTS_DIR to write the screenshots";
   std::filesystem::create_directories(dir);
   // The game's own start scene behind the chain screens, as a player sees them.
   ASSERT_TRUE(SceneManager::LoadScene("Init"));
