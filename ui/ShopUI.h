@@ -14,7 +14,7 @@
 #include "ui/SourcePillar.h"
 #include "ui/UIInterface.h"
 
-class PostEffectGray;
+#include "units/PostEffectGray.h"
 
 class ShopUI : public engine::Behaviour, public UIInterface {
   TOLVAN_COMPONENT(ShopUI, engine::Behaviour)

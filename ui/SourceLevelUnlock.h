@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "ui/SpriteArray.h"
 
-class PostEffectGray;
+#include "units/PostEffectGray.h"
 
 class SourceLevelUnlock : public engine::Behaviour {
   TOLVAN_COMPONENT(SourceLevelUnlock, engine::Behaviour)

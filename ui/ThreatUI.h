@@ -16,7 +16,7 @@
 #include "ui/SourceLevelUnlock.h"
 #include "ui/UIInterface.h"
 
-class PostEffectGray;
+#include "units/PostEffectGray.h"
 class ScrollRectCenter;
 
 class ThreatUI : public engine::Behaviour, public UIInterface {
