@@ -23,6 +23,9 @@ void SourceLevelUnlock::SetData(const SpecialLevelTable& data, int index,
   Index = index;
   m_selectCall = std::move(selectCall);
   if (SpriteArray* icon = Icon.get()) icon->SetIndex(index);
+  // The entry's caption, when its template has one: its place in the list.
+  if (Transform* name = transform()->Find("Card/Name"))
+    if (Text* t = name->gameObject()->GetComponent<Text>()) t->SetText("CHALLENGE " + std::to_string(index + 1));
   if (GameObject* frame = SelectGo.get()) frame->SetActive(false);
 }
 

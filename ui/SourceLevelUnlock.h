@@ -1,6 +1,6 @@
 #pragma once
-// One challenge entry of the challenge screen: its icon (greyed while
-// locked), the level it needs ("LEVEL n UNLOCK"), the mark of a paid
+// One challenge entry of the challenge screen: its caption ("CHALLENGE n"),
+// its icon (greyed while locked), the level it needs ("LEVEL n UNLOCK"), the mark of a paid
 // first-completion bonus, a selection frame and a button that reports the
 // entry to the screen.
 
@@ -21,7 +21,7 @@ class SourceLevelUnlock : public engine::Behaviour {
   engine::Ref<engine::Text> Txt;
   engine::Ref<engine::GameObject> Pass;
   engine::Ref<engine::GameObject> SelectGo;
-  engine::Ref<engine::Button> Btn;
+  engine::Ref<engine::Button> Btn;  // the Button on the same object when not set
   TOLVAN_FIELDS(Icon, IconEffectGray, Txt, Pass, SelectGo, Btn)
 
   // Whether an unlock record exists for the entry.

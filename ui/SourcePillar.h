@@ -14,7 +14,7 @@ class SourcePillar : public engine::Behaviour {
   engine::Ref<SpriteArray> Icon;
   engine::Ref<SpriteArray> Lock;
   engine::Ref<engine::GameObject> SelectGo;
-  engine::Ref<engine::Button> Btn;
+  engine::Ref<engine::Button> Btn;  // the Button on the same object when not set
   TOLVAN_FIELDS(Icon, Lock, SelectGo, Btn)
 
   void Awake() override;

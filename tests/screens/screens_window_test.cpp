@@ -194,7 +194,7 @@ TEST_F(ScreensWindowTest, TheMuseumShowsTheHallAndItsBackButton) {
   MuseumUI* screen = UIRoot::Instance()->FindUI<MuseumUI>();
   ASSERT_NE(screen, nullptr);
   EXPECT_TRUE(Shows(screen->CancelBtn->gameObject(), 0xFF9F43, 0, 0.75f));
-  EXPECT_TRUE(Shows(screen->gameObject(), 0xF3E3C3, 0, -0.35f, 40)) << "the hall's floor";
+  EXPECT_TRUE(Shows(screen->gameObject(), 0xF3E3C3, 0, -0.6f, 40)) << "the hall's floor";
   museum->Hide();
 }
 
@@ -209,6 +209,11 @@ TEST_F(ScreensWindowTest, TheChallengeScreenShowsItsStripAndPlayButton) {
   ASSERT_NE(ui->selected(), nullptr);
   EXPECT_TRUE(Shows(ui->selected()->SelectGo.get(), 0xFFC93C, 0, 0.985f)) << "the chosen entry's frame";
   EXPECT_TRUE(Shows(ui->RewardTxt.get()->gameObject(), 0xFFFFFF, 0.9f, 0.8f)) << "the bonus box";
+  // The next entry is locked: its video button instead of the play button.
+  ui->SelectItemCall(ui->entries().at(2).get());
+  RunSeconds(1.5);
+  Capture("ThreatUI-locked");
+  EXPECT_TRUE(Shows(ui->Btn2->gameObject(), 0x8E44AD, 0, 0.75f));
 }
 
 }  // namespace
