@@ -85,7 +85,7 @@ class ScreenWorldTest : public WorldTest {
   // Records every message of one id posted on the bus.
   class Listen {
    public:
-    Listen(EventMsgID id) : m_id(id) {
+    explicit Listen(EventMsgID id) : m_id(id) {
       m_handler = GameMain::MakeHandler([this](EventMsgArgs* args) {
         ++count;
         if (auto* a = dynamic_cast<EventMsgArgs_EnterGame*>(args)) enterGame.push_back({a->NextLevel, a->LevelID});
