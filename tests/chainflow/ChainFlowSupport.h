@@ -137,6 +137,7 @@ class ChainFlowTest : public WorldTest {
     SeedBackendKeys(o.dataDir);
     o.logToStderr = false;
     o.threads = 8;
+    o.logRequests = true;  // RequestCount reads what was asked
     o.status = settings.status;
     o.minVersion = settings.minVersion;
     backendServer = std::make_unique<backend::Server>(o);
@@ -207,10 +208,21 @@ class ChainFlowTest : public WorldTest {
     field->SetText(text);
   }
 
-  // Runs the opening screen's 4 seconds and whatever answers come in them.
+  // Runs the 4 seconds of an opening screen shown now, and whatever answers
+  // come in them.
   void RunOpening() {
-    RunUntil([] { return engine::Http::InFlight() == 0 && engine::Time::time() > 4.1f; });
+    const float end = engine::Time::time() + 4.1f;
+    RunUntil([end] { return engine::Http::InFlight() == 0 && engine::Time::time() > end; });
     RunFrames(2);
+  }
+
+  // How many requests of this endpoint ("wallet:login") the back end answered.
+  int RequestCount(const std::string& endpoint) const {
+    const std::string log = ReadText(dataDir / "backend" / "backend.log");
+    const std::string needle = " " + endpoint + " ";
+    int n = 0;
+    for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
+    return n;
   }
 
   std::filesystem::path MailboxFile() const { return dataDir / "backend" / "mailbox.txt"; }

@@ -1,0 +1,204 @@
+// Wallet onboarding on a new device, tapped through as a player does,
+// against the development back end: registering (the shown address and
+// words, the copy buttons, the first login, the gift), importing by words
+// (empty input, exact text, double taps, skipping back), and a registration
+// that fails.
+
+#include <gtest/gtest.h>
+
+#include "chain/api/NFTApi.h"
+#include "chain/ui/NFT_Gift.h"
+#include "chain/ui/NFT_OpenScreen.h"
+#include "chain/ui/NFT_WalletCreate.h"
+#include "chain/ui/NFT_WalletLogin.h"
+#include "chain/ui/NFT_WalletRegister.h"
+#include "engine/log/Debug.h"
+#include "engine/storage/ProtectedStore.h"
+#include "tests/chainflow/ChainFlowSupport.h"
+
+using namespace engine;
+using tolvan::test::ChainFlowTest;
+using tolvan::test::ReadText;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& phrase) {
+  std::vector<std::string> out;
+  std::istringstream in(phrase);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+class OnboardingTest : public ChainFlowTest {
+ protected:
+  // Taps and runs frames until the answers of the tap are in.
+  void TapAndWait(const Component* screen, const std::string& path) {
+    TapWidget(screen, path);
+    ASSERT_TRUE(RunUntilIdle());
+    RunFrames(2);
+  }
+
+  // A wallet registered elsewhere: its words, with nothing stored here.
+  std::string WalletMadeElsewhere() {
+    bool done = false;
+    NFT::API::Wallet::Instance()->Wallet_Register(NFTConfig::Instance()->Id(),
+                                                  [&](std::shared_ptr<WalletRegisterResult>) { done = true; });
+    EXPECT_TRUE(RunUntil([&] { return done; }));
+    auto wallet = NFTServer::Instance()->WalletData();
+    std::string words = wallet && wallet->data && wallet->data->words ? *wallet->data->words : "";
+    NFTServer::Instance()->Clear();
+    return words;
+  }
+};
+
+TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift) {
+  auto& gate = Boot();
+  RunOpening();
+  NFT_WalletCreate* create = Screen<NFT_WalletCreate>();
+  ASSERT_TRUE(Showing<NFT_WalletCreate>());
+
+  // Two quick taps on register: one registration.
+  RunFrames(1);
+  TapWidget(create, "Panel/RegisterBtn");
+  EXPECT_TRUE(create->locked());
+  TapWidget(create, "Panel/RegisterBtn");
+  // The import button does nothing while the registration is out.
+  TapWidget(create, "Panel/LoginBtn");
+  EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr);
+  ASSERT_TRUE(RunUntil([] { return Showing<NFT_WalletRegister>(); }));
+  RunFrames(2);
+  EXPECT_EQ(RequestCount("wallet:register"), 1);
+  EXPECT_EQ(Screen<NFT_WalletCreate>(), nullptr) << "the create screen closed";
+  EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr) << "no import screen over the register screen";
+  EXPECT_TRUE(gate.outcomes.empty());
+
+  // The screen shows the stored address and words.
+  auto wallet = NFTServer::Instance()->WalletData();
+  ASSERT_TRUE(wallet && wallet->data && wallet->data->walletAddress && wallet->data->words);
+  const std::string address = *wallet->data->walletAddress, words = *wallet->data->words;
+  ASSERT_EQ(Words(words).size(), 12u);
+  NFT_WalletRegister* reg = Screen<NFT_WalletRegister>();
+  EXPECT_EQ(LabelOf(reg, "Panel/Adress/AdressText"), address);
+  EXPECT_EQ(LabelOf(reg, "Panel/Secret/SecretText"), words);
+  // Each copy puts exactly the shown text on the clipboard.
+  TapWidget(reg, "Panel/Adress/AdressCopyBtn");
+  EXPECT_EQ(SystemServices::GetClipboardText(), address);
+  TapWidget(reg, "Panel/Secret/SecretCopyBtn");
+  EXPECT_EQ(SystemServices::GetClipboardText(), words);
+
+  // Complete: one login (a double tap too), the gate ends with true, the gift opens.
+  TapWidget(reg, "Panel/CompleteBtn");
+  TapWidget(reg, "Panel/CompleteBtn");
+  ASSERT_TRUE(RunUntil([] { return Showing<NFT_Gift>(); }));
+  ASSERT_TRUE(RunUntilIdle());
+  RunFrames(2);
+  EXPECT_EQ(RequestCount("wallet:login"), 1);
+  EXPECT_EQ(Screen<NFT_WalletRegister>(), nullptr);
+  EXPECT_EQ(gate.outcomes, std::vector<bool>{true});
+  ASSERT_TRUE(NFTServer::Instance()->LoginData());
+  EXPECT_EQ(NFTServer::Instance()->LoginData()->walletAddress, address);
+
+  // Claim: the sign-in offer (not due here), then the gift closes.
+  TapWidget(Screen<NFT_Gift>(), "Panel/CLAIMBtn");
+  RunFrames(2);
+  EXPECT_EQ(Screen<NFT_Gift>(), nullptr);
+  EXPECT_EQ(gate.outcomes, std::vector<bool>{true}) << "called back once";
+
+  // The words went nowhere but the protected store and the clipboard.
+  const auto list = Words(words);
+  for (const char* file : {"log.txt", "analytics.jsonl", "prefs.json"}) {
+    const std::string text = ReadText(dataDir / file);
+    for (size_t i = 0; i + 1 < list.size(); ++i)
+      EXPECT_EQ(text.find(list[i] + " " + list[i + 1]), std::string::npos) << file << " holds the words";
+    EXPECT_EQ(text.find(address), std::string::npos) << file << " holds the address";
+  }
+}
+
+TEST_F(OnboardingTest, ImportSendsTheWordsExactlyAsTypedOnceAtATime) {
+  const std::string words = WalletMadeElsewhere();
+  ASSERT_FALSE(words.empty());
+  const int loginsBefore = RequestCount("wallet:login");
+  auto& gate = Boot();
+  RunOpening();
+  ASSERT_TRUE(Showing<NFT_WalletCreate>());
+  TapAndWait(Screen<NFT_WalletCreate>(), "Panel/LoginBtn");
+  NFT_WalletLogin* import = Screen<NFT_WalletLogin>();
+  ASSERT_TRUE(Showing<NFT_WalletLogin>());
+  EXPECT_EQ(Screen<NFT_WalletCreate>(), nullptr);
+
+  // An empty input does nothing.
+  TapAndWait(import, "Panel/ImportBtn");
+  EXPECT_TRUE(Showing<NFT_WalletLogin>());
+  EXPECT_EQ(RequestCount("wallet:login"), loginsBefore);
+
+  // Skip: a fresh create screen, the gate still waiting.
+  TapAndWait(import, "Panel/SkipBtn");
+  EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr);
+  ASSERT_TRUE(Showing<NFT_WalletCreate>());
+  EXPECT_FALSE(Screen<NFT_WalletCreate>()->locked());
+  EXPECT_TRUE(gate.outcomes.empty());
+  TapAndWait(Screen<NFT_WalletCreate>(), "Panel/LoginBtn");
+  import = Screen<NFT_WalletLogin>();
+  ASSERT_NE(import, nullptr);
+
+  // A trailing space is sent with it, and the service does not know those words.
+  TypeInto(import, "Panel/WordsInput", words + " ");
+  TapAndWait(import, "Panel/ImportBtn");
+  EXPECT_EQ(RequestCount("wallet:login"), loginsBefore + 1);
+  EXPECT_EQ(gate.outcomes, std::vector<bool>{false});
+  EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr) << "a failed import ends the gate";
+  EXPECT_EQ(NFTServer::Instance()->LoginData(), nullptr);
+
+  // The next start: the exact words log in; two quick taps send one login.
+  gate.Run();
+  RunOpening();
+  TapAndWait(Screen<NFT_WalletCreate>(), "Panel/LoginBtn");
+  import = Screen<NFT_WalletLogin>();
+  ASSERT_NE(import, nullptr);
+  TypeInto(import, "Panel/WordsInput", words);
+  TapWidget(import, "Panel/ImportBtn");
+  EXPECT_TRUE(import->locked());
+  TapWidget(import, "Panel/ImportBtn");
+  ASSERT_TRUE(RunUntil([&] { return gate.outcomes.size() == 2; }));
+  ASSERT_TRUE(RunUntilIdle());
+  RunSeconds(0.5);
+  EXPECT_EQ(RequestCount("wallet:login"), loginsBefore + 2);
+  EXPECT_EQ(gate.outcomes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr);
+  ASSERT_TRUE(NFTServer::Instance()->LoginData());
+  // The login stored the wallet, so the start after that needs no onboarding.
+  auto stored = NFTServer::Instance()->WalletData();
+  ASSERT_TRUE(stored && stored->data && stored->data->words);
+  EXPECT_EQ(*stored->data->words, words);
+}
+
+TEST_F(OnboardingTest, AFailedRegistrationEndsTheGateWithFalse) {
+  // A key the registration payload cannot be encrypted with.
+  NFTConfig::SetBackendOverride(backendServer->BaseUrl(), std::string("<RSAKeyValue>broken</RSAKeyValue>"));
+  LogCapture log;
+  auto& gate = Boot();
+  RunOpening();
+  TapAndWait(Screen<NFT_WalletCreate>(), "Panel/RegisterBtn");
+  RunFrames(2);
+  EXPECT_EQ(gate.outcomes, std::vector<bool>{false});
+  EXPECT_EQ(Screen<NFT_WalletCreate>(), nullptr);
+  EXPECT_EQ(Screen<NFT_WalletRegister>(), nullptr);
+  EXPECT_TRUE(log.Contains("注册钱包失败"));
+  EXPECT_FALSE(ProtectedStore::Get(NFTServer::kWalletKey));
+}
+
+TEST_F(OnboardingTest, TheRegisterScreenOffersTheImportUnlessItsLoginIsOut) {
+  auto& gate = Boot();
+  RunOpening();
+  TapAndWait(Screen<NFT_WalletCreate>(), "Panel/RegisterBtn");
+  ASSERT_TRUE(Showing<NFT_WalletRegister>());
+  NFT_WalletRegister* reg = Screen<NFT_WalletRegister>();
+  reg->OnCompleteBtn();
+  reg->OnLoginBtn();  // ignored: the login is out
+  EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !gate.outcomes.empty(); }));
+  EXPECT_EQ(gate.outcomes, std::vector<bool>{true});
+  EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr);
+}
+
+}  // namespace
