@@ -23,8 +23,11 @@ void NFT_Profile::Awake() {
 
 void NFT_Profile::Show() {
   gameObject()->SetActive(true);
-  if (ButtonsRoot)
-    for (Transform* child : ButtonsRoot->children()) Destroy(child->gameObject());
+  if (ButtonsRoot) {
+    // A copy: destroying takes a child out of the list.
+    const std::vector<Transform*> old = ButtonsRoot->children();
+    for (Transform* child : old) Destroy(child->gameObject());
+  }
   Ref<NFT_Profile> self(this);
   NFT::API::User::Instance()->User_AvatarList([self](std::shared_ptr<UserAvatarListResult> list) {
     if (!self || !list || !list->success || !list->data) return;

@@ -201,6 +201,16 @@ class ChainFlowTest : public WorldTest {
     Tap(at.x, at.y);
     RunFrames(2);
   }
+  // Taps the middle of this widget.
+  void TapTransform(engine::Transform* t) {
+    RunFrames(1);
+    auto* rect = dynamic_cast<engine::RectTransform*>(t);
+    ASSERT_NE(rect, nullptr);
+    auto c = rect->GetWorldCorners();
+    engine::Vector2 at = engine::Canvas::Of(t->gameObject())->WorldToScreenPoint((c[0] + c[2]) * 0.5f);
+    Tap(at.x, at.y);
+    RunFrames(2);
+  }
   // Types into the input field as a player does: a tap, then the text.
   void TypeInto(const engine::Component* screen, const std::string& path, const std::string& text) {
     auto* field = Widget<engine::InputField>(screen, path);
