@@ -35,120 +35,49 @@ void Chunk(std::string& out, const char* type, const std::string& body) {
   Put32(out, Crc32(out, start));
 }
 
-struct Rgba {
-  double r, g, b, a;
-};
-
-class Canvas {
- public:
-  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h) * 4, 0) {}
-  // Anti-aliased filled ellipse.
-  void Ellipse(double cx, double cy, double rx, double ry, Rgba c) {
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
-        double d = std::sqrt(dx * dx + dy * dy);
-        double edge = (1.0 - d) * std::min(rx, ry);
-        double cover = std::clamp(edge + 0.5, 0.0, 1.0);
-        if (cover > 0) Blend(x, y, c, cover);
-      }
-    }
-  }
-  void Rect(double x0, double y0, double x1, double y1, Rgba c) {
-    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
-      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x)
-        if (x >= 0 && y >= 0 && x < w_ && y < h_) Blend(x, y, c, 1.0);
-  }
-  std::string Png() const { return EncodePng(w_, h_, px_); }
-
- private:
-  void Blend(int x, int y, Rgba c, double cover) {
-    std::uint8_t* p = &px_[static_cast<std::size_t>(y * w_ + x) * 4];
-    double a = c.a * cover;
-    double oa = p[3] / 255.0;
-    double na = a + oa * (1 - a);
-    auto mix = [&](double src, std::uint8_t dst) {
-      if (na <= 0) return std::uint8_t{0};
-      double v = (src * a + dst / 255.0 * oa * (1 - a)) / na;
-      return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-    };
-    p[0] = mix(c.r, p[0]);
-    p[1] = mix(c.g, p[1]);
-    p[2] = mix(c.b, p[2]);
-    p[3] = static_cast<std::uint8_t>(std::lround(na * 255));
-  }
-  int w_, h_;
-  std::vector<std::uint8_t> px_;
-};
-
-Rgba Hue(double h, double s, double v, double a = 1.0) {
-  h = std::fmod(h, 1.0) * 6;
-  int i = static_cast<int>(h);
-  double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  switch (i % 6) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
-  }
-}
+using art::Rgba;
 
 const Rgba kWhite{1, 1, 1, 1};
 const Rgba kInk{0.12, 0.1, 0.16, 1};
 
+// The user avatars: round faces on a coloured badge.
 std::string Avatar(int index) {
-  Canvas c(64, 64);
+  art::Canvas c(64, 64);
   double hue = index / 6.0;
-  c.Ellipse(32, 32, 31, 31, Hue(hue, 0.35, 0.95));
-  c.Ellipse(32, 38, 20, 18, Hue(hue + 0.5, 0.55, 0.85));  // face
-  double eyeY = 34 - (index % 3);
-  c.Ellipse(25, eyeY, 4.5, 5, kWhite);
-  c.Ellipse(39, eyeY, 4.5, 5, kWhite);
-  c.Ellipse(25.5 + (index % 2), eyeY + 1, 2, 2.4, kInk);
-  c.Ellipse(39.5 + (index % 2), eyeY + 1, 2, 2.4, kInk);
-  c.Rect(27, 45, 37, 47 + index % 3, kInk);  // mouth
-  if (index % 2 == 0) {                     // ears
-    c.Ellipse(16, 20, 6, 8, Hue(hue + 0.5, 0.55, 0.75));
-    c.Ellipse(48, 20, 6, 8, Hue(hue + 0.5, 0.55, 0.75));
+  c.Circle(50, 50, 48, art::Hsv(hue, 0.35, 0.95));
+  c.Ellipse(50, 59, 31, 28, art::Hsv(hue + 0.5, 0.55, 0.85));  // face
+  double eyeY = 53 - (index % 3) * 1.5;
+  c.Ellipse(39, eyeY, 7, 8, kWhite);
+  c.Ellipse(61, eyeY, 7, 8, kWhite);
+  c.Ellipse(40 + (index % 2) * 1.5, eyeY + 1.5, 3.2, 3.8, kInk);
+  c.Ellipse(62 + (index % 2) * 1.5, eyeY + 1.5, 3.2, 3.8, kInk);
+  c.Arc(50, 66, 7 + index % 3, 0.4, 2.74, 2.5, kInk);  // smile
+  if (index % 2 == 0) {                                 // ears
+    c.Ellipse(25, 31, 9, 12, art::Hsv(hue + 0.5, 0.55, 0.75));
+    c.Ellipse(75, 31, 9, 12, art::Hsv(hue + 0.5, 0.55, 0.75));
   }
   return c.Png();
 }
 
-std::string Creature(int index, bool advanced) {
-  Canvas c(96, 96);
-  double hue = advanced ? 0.08 + index * 0.15 : 0.33;
-  c.Ellipse(48, 88, 30, 6, Rgba{0, 0, 0, 0.25});               // shadow
-  c.Ellipse(48, 56, 32, 30, Hue(hue, 0.6, 0.9));               // body
-  c.Ellipse(48, 64, 20, 16, Hue(hue, 0.25, 1.0));              // belly
-  c.Ellipse(36, 46, 7, 8, kWhite);
-  c.Ellipse(60, 46, 7, 8, kWhite);
-  c.Ellipse(37, 48, 3, 4, kInk);
-  c.Ellipse(61, 48, 3, 4, kInk);
-  c.Ellipse(48, 60, 6, 3, kInk);
-  if (advanced) {  // a crown of spikes for the advanced kind
-    for (int k = 0; k < 3; ++k) c.Ellipse(34 + k * 14, 24, 4, 9, Hue(hue + 0.5, 0.7, 0.95));
-  } else {
-    c.Ellipse(48, 22, 5, 7, Hue(0.25, 0.7, 0.7));  // a leaf sprout
-  }
+// The layer values of the served creature pictures: the free one, then the advanced ones.
+std::vector<int> PictureCode(int index) {
+  std::vector<int> v(art::kTolvanLayers);
+  for (int layer = 0; layer < art::kTolvanLayers; ++layer)
+    v[static_cast<std::size_t>(layer)] = index == 0 ? 0 : (index * 3 + layer * 5 + index * layer) % art::kTolvanLayerValues;
+  return v;
+}
+
+std::string Creature(int index) { return art::ComposedTolvanPng(PictureCode(index), 128); }
+
+std::string Potion(bool health) {
+  art::Canvas c(64, 64);
+  art::DrawPotion(c, health);
   return c.Png();
 }
 
-std::string Potion(Rgba liquid) {
-  Canvas c(64, 64);
-  c.Rect(27, 6, 37, 18, Rgba{0.55, 0.4, 0.25, 1});
-  c.Ellipse(32, 40, 20, 20, Rgba{0.85, 0.9, 0.95, 0.6});
-  c.Ellipse(32, 44, 16, 15, liquid);
-  c.Ellipse(25, 34, 4, 5, Rgba{1, 1, 1, 0.7});
-  return c.Png();
-}
-
-std::string Coin(Rgba face, Rgba mark) {
-  Canvas c(64, 64);
-  c.Ellipse(32, 32, 30, 30, face);
-  c.Ellipse(32, 32, 22, 22, mark);
-  c.Ellipse(32, 32, 14, 14, face);
+std::string Coin(bool usdc) {
+  art::Canvas c(64, 64);
+  art::DrawCoin(c, usdc);
   return c.Png();
 }
 
@@ -197,8 +126,8 @@ const std::map<std::string, std::string>& TolvanImages() {
   static const std::map<std::string, std::string> images = [] {
     std::map<std::string, std::string> m;
     for (int i = 1; i <= kAvatarCount; ++i) m["avatar_" + std::to_string(i) + ".png"] = Avatar(i);
-    m["tolvan_free.png"] = Creature(0, false);
-    for (int i = 1; i <= kAdvancedPictureCount; ++i) m["tolvan_" + std::to_string(i) + ".png"] = Creature(i, true);
+    m["tolvan_free.png"] = Creature(0);
+    for (int i = 1; i <= kAdvancedPictureCount; ++i) m["tolvan_" + std::to_string(i) + ".png"] = Creature(i);
     return m;
   }();
   return images;
@@ -207,13 +136,594 @@ const std::map<std::string, std::string>& TolvanImages() {
 const std::map<std::string, std::string>& PropsImages() {
   static const std::map<std::string, std::string> images = [] {
     std::map<std::string, std::string> m;
-    m["potion_stamina.png"] = Potion(Rgba{0.95, 0.75, 0.15, 1});
-    m["potion_health.png"] = Potion(Rgba{0.85, 0.15, 0.2, 1});
-    m["icon_qvt.png"] = Coin(Rgba{0.55, 0.3, 0.85, 1}, Rgba{0.95, 0.85, 1, 1});
-    m["icon_usdc.png"] = Coin(Rgba{0.15, 0.45, 0.85, 1}, Rgba{0.9, 0.95, 1, 1});
+    m["potion_stamina.png"] = Potion(false);
+    m["potion_health.png"] = Potion(true);
+    m["icon_qvt.png"] = Coin(false);
+    m["icon_usdc.png"] = Coin(true);
     return m;
   }();
   return images;
 }
+
+
+// ---------------------------------------------------------------------------
+// The shared drawing.
+
+namespace art {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+Rgba WithAlpha(Rgba c, double a) { return Rgba{c.r, c.g, c.b, a}; }
+const Rgba kWhiteC{1, 1, 1, 1};
+const Rgba kInkC{0.16, 0.12, 0.2, 1};
+const Rgba kGold{1.0, 0.8, 0.2, 1};
+const Rgba kPink{1.0, 0.55, 0.7, 1};
+}  // namespace
+
+Rgba Hsv(double h, double s, double v, double a) {
+  h = std::fmod(std::fmod(h, 1.0) + 1.0, 1.0) * 6;
+  int i = static_cast<int>(h);
+  double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+  switch (i % 6) {
+    case 0: return {v, t, p, a};
+    case 1: return {q, v, p, a};
+    case 2: return {p, v, t, a};
+    case 3: return {p, q, v, a};
+    case 4: return {t, p, v, a};
+    default: return {v, p, q, a};
+  }
+}
+
+Canvas::Canvas(int width, int height)
+    : w_(width), h_(height), scale_(width / 100.0), px_(static_cast<std::size_t>(width) * height * 4, 0) {}
+
+void Canvas::Blend(int x, int y, Rgba c, double cover) {
+  std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
+  double a = c.a * cover;
+  double oa = p[3] / 255.0;
+  double na = a + oa * (1 - a);
+  auto mix = [&](double src, std::uint8_t dst) {
+    if (na <= 0) return std::uint8_t{0};
+    double v = (src * a + dst / 255.0 * oa * (1 - a)) / na;
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
+  p[0] = mix(c.r, p[0]);
+  p[1] = mix(c.g, p[1]);
+  p[2] = mix(c.b, p[2]);
+  p[3] = static_cast<std::uint8_t>(std::lround(std::clamp(na, 0.0, 1.0) * 255));
+}
+
+template <class F>
+void Canvas::Shape(double x0, double y0, double x1, double y1, Rgba c, F distance) {
+  int px0 = std::max(0, static_cast<int>(std::floor(x0 * scale_)) - 1);
+  int py0 = std::max(0, static_cast<int>(std::floor(y0 * scale_)) - 1);
+  int px1 = std::min(w_, static_cast<int>(std::ceil(x1 * scale_)) + 1);
+  int py1 = std::min(h_, static_cast<int>(std::ceil(y1 * scale_)) + 1);
+  for (int y = py0; y < py1; ++y)
+    for (int x = px0; x < px1; ++x) {
+      double d = distance((x + 0.5) / scale_, (y + 0.5) / scale_) * scale_;  // in pixels
+      double cover = std::clamp(0.5 - d, 0.0, 1.0);
+      if (cover > 0) Blend(x, y, c, cover);
+    }
+}
+
+void Canvas::Ellipse(double cx, double cy, double rx, double ry, Rgba c) {
+  Shape(cx - rx, cy - ry, cx + rx, cy + ry, c, [=](double x, double y) {
+    double k = Length((x - cx) / rx, (y - cy) / ry);
+    return (k - 1) * std::min(rx, ry);
+  });
+}
+
+void Canvas::RoundRect(double x0, double y0, double x1, double y1, double radius, Rgba c) {
+  double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  double hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
+  Shape(x0, y0, x1, y1, c, [=](double x, double y) {
+    double qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
+    return Length(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+  });
+}
+
+void Canvas::Line(double x0, double y0, double x1, double y1, double width, Rgba c) {
+  double r = width / 2;
+  Shape(std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r, c,
+        [=](double x, double y) {
+          double dx = x1 - x0, dy = y1 - y0;
+          double len2 = dx * dx + dy * dy;
+          double t = len2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0, 1.0) : 0.0;
+          return Length(x - (x0 + t * dx), y - (y0 + t * dy)) - r;
+        });
+}
+
+void Canvas::Arc(double cx, double cy, double r, double a0, double a1, double width, Rgba c) {
+  double half = width / 2;
+  double ex0 = cx + r * std::cos(a0), ey0 = cy + r * std::sin(a0);
+  double ex1 = cx + r * std::cos(a1), ey1 = cy + r * std::sin(a1);
+  Shape(cx - r - half, cy - r - half, cx + r + half, cy + r + half, c, [=](double x, double y) {
+    double a = std::atan2(y - cy, x - cx);
+    // Is the angle within [a0, a1] (taken modulo a full turn)?
+    double span = a1 - a0;
+    double rel = std::fmod(std::fmod(a - a0, 2 * kPi) + 2 * kPi, 2 * kPi);
+    if (rel <= span) return std::abs(Length(x - cx, y - cy) - r) - half;
+    return std::min(Length(x - ex0, y - ey0), Length(x - ex1, y - ey1)) - half;
+  });
+}
+
+void Canvas::Polygon(const std::vector<std::pair<double, double>>& pts, Rgba c) {
+  if (pts.size() < 3) return;
+  double x0 = pts[0].first, x1 = x0, y0 = pts[0].second, y1 = y0;
+  for (auto [x, y] : pts) {
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  Shape(x0, y0, x1, y1, c, [&pts](double x, double y) {
+    double best = 1e18;
+    bool inside = false;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+      auto [xi, yi] = pts[i];
+      auto [xj, yj] = pts[j];
+      double ex = xj - xi, ey = yj - yi;
+      double len2 = ex * ex + ey * ey;
+      double t = len2 > 0 ? std::clamp(((x - xi) * ex + (y - yi) * ey) / len2, 0.0, 1.0) : 0.0;
+      best = std::min(best, Length(x - (xi + t * ex), y - (yi + t * ey)));
+      if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    return inside ? -best : best;
+  });
+}
+
+void Canvas::Star(double cx, double cy, double outer, double inner, int points, double turn, Rgba c) {
+  std::vector<std::pair<double, double>> pts;
+  for (int k = 0; k < points * 2; ++k) {
+    double a = turn - kPi / 2 + k * kPi / points;
+    double r = k % 2 == 0 ? outer : inner;
+    pts.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+  Polygon(pts, c);
+}
+
+void Canvas::Over(const Canvas& top) {
+  if (top.w_ != w_ || top.h_ != h_) return;
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      const std::uint8_t* p = &top.px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
+      if (p[3]) Blend(x, y, Rgba{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, 1}, p[3] / 255.0);
+    }
+}
+
+namespace {
+
+void Heart(Canvas& c, double cx, double cy, double size, Rgba col) {
+  c.Circle(cx - size * 0.5, cy - size * 0.25, size * 0.55, col);
+  c.Circle(cx + size * 0.5, cy - size * 0.25, size * 0.55, col);
+  c.Polygon({{cx - size * 1.02, cy - size * 0.05}, {cx + size * 1.02, cy - size * 0.05}, {cx, cy + size * 1.05}}, col);
+}
+
+void Sparkle(Canvas& c, double cx, double cy, double size, Rgba col) {
+  c.Star(cx, cy, size, size * 0.28, 4, 0, col);
+}
+
+// Per-value colours of the layers (eight friendly hues).
+const double kBodyHue[8] = {0.33, 0.07, 0.57, 0.92, 0.76, 0.13, 0.47, 0.0};
+const double kBackdropHue[8] = {0.55, 0.14, 0.95, 0.3, 0.68, 0.05, 0.45, 0.83};
+
+void Backdrop(Canvas& c, int v) {
+  c.Circle(50, 50, 48, Hsv(kBackdropHue[v], 0.2, 1.0));
+  c.Circle(50, 50, 44, Hsv(kBackdropHue[v], 0.12, 1.0));
+  c.Ellipse(50, 88, 28, 5, Rgba{0, 0, 0, 0.16});  // the ground shadow
+}
+
+void Tail(Canvas& c, int v) {
+  Rgba col = Hsv(kBackdropHue[(v + 3) % 8], 0.5, 0.88);
+  Rgba dark = Hsv(kBackdropHue[(v + 3) % 8], 0.6, 0.7);
+  switch (v) {
+    case 0: c.Circle(81, 70, 9, kWhiteC); c.Circle(83, 68, 5, WithAlpha(col, 0.5)); break;
+    case 1: c.Arc(84, 60, 8, 1.2, 5.6, 5, col); break;
+    case 2: c.Polygon({{72, 72}, {94, 52}, {90, 74}}, col); c.Line(74, 71, 90, 58, 1.5, dark); break;
+    case 3: c.Polygon({{72, 74}, {86, 64}, {80, 62}, {94, 48}, {88, 62}, {93, 63}, {76, 78}}, kGold); break;
+    case 4: c.Line(74, 72, 90, 56, 4, col); c.Circle(90, 54, 5.5, dark); break;
+    case 5: c.Circle(80, 72, 7, col); c.Circle(87, 65, 6, col); c.Circle(91, 57, 5, col); break;
+    case 6: c.Polygon({{74, 70}, {94, 58}, {92, 82}}, col); c.Polygon({{86, 64}, {94, 58}, {93, 70}}, dark); break;
+    default: c.Line(74, 72, 86, 60, 3.5, col); Heart(c, 89, 55, 5, kPink); break;
+  }
+}
+
+void Body(Canvas& c, int v) {
+  Rgba base = Hsv(kBodyHue[v], 0.55, 0.92);
+  c.Ellipse(50, 60, 31, 28, Hsv(kBodyHue[v], 0.65, 0.72));  // outline
+  c.Ellipse(50, 60, 29.5, 26.5, base);
+  c.Ellipse(50, 76, 24, 8, Rgba{0, 0, 0, 0.06});
+  c.Ellipse(39, 43, 10, 5.5, Rgba{1, 1, 1, 0.35});  // shine
+}
+
+void Belly(Canvas& c, int v) {
+  switch (v) {
+    case 0: c.Ellipse(50, 70, 17, 12, Rgba{1, 0.97, 0.86, 0.95}); break;
+    case 1: c.Ellipse(50, 69, 21, 14, Rgba{1, 1, 1, 0.9}); break;
+    case 2: Heart(c, 50, 70, 9, Rgba{1, 0.85, 0.9, 0.95}); break;
+    case 3: c.Circle(50, 72, 10, Rgba{1, 0.96, 0.7, 0.95}); break;
+    case 4:
+      c.Ellipse(50, 70, 17, 12, Rgba{1, 0.93, 0.82, 0.95});
+      for (int k = 0; k < 3; ++k) c.Line(42, 65.5 + k * 4.5, 58, 65.5 + k * 4.5, 1.4, Rgba{0.85, 0.6, 0.45, 0.7});
+      break;
+    case 5: c.Ellipse(50, 70, 12, 14, Rgba{0.8, 1, 0.9, 0.95}); break;
+    case 6: c.Circle(50, 71, 13, Rgba{1, 1, 1, 0.9}); c.Arc(50, 71, 9, 0, 2 * kPi, 1.4, Rgba{0.7, 0.8, 1, 0.9}); break;
+    default: c.Ellipse(50, 72, 19, 9, Rgba{0.9, 0.85, 1, 0.95}); break;
+  }
+}
+
+void Feet(Canvas& c, int v) {
+  const Rgba colours[8] = {{0.55, 0.38, 0.25, 1}, {1, 0.7, 0.75, 1}, {0.35, 0.3, 0.45, 1}, {0.9, 0.25, 0.25, 1},
+                           {0.95, 0.9, 0.85, 1},  {1, 0.6, 0.2, 1},  {0.25, 0.5, 0.9, 1},  {0.95, 0.75, 0.2, 1}};
+  Rgba col = colours[v];
+  for (double x : {37.0, 63.0}) {
+    switch (v) {
+      case 2: c.RoundRect(x - 7, 80, x + 7, 90, 3, col); break;
+      case 3: c.Ellipse(x, 87, 8, 4.5, col); c.Line(x - 6, 89, x + 6, 89, 1.5, kWhiteC); break;
+      case 4:
+        c.Ellipse(x, 87, 7, 4.5, col);
+        for (int k = -1; k <= 1; ++k) c.Circle(x + k * 3.5, 84, 1.4, kPink);
+        break;
+      case 5: c.Ellipse(x + (x < 50 ? -2 : 2), 88, 10, 3.5, col); break;
+      default: c.Ellipse(x, 87, 7, 4.5, col); break;
+    }
+    if (v == 1) c.Circle(x, 87, 2, Rgba{1, 0.45, 0.6, 1});
+  }
+}
+
+void Ears(Canvas& c, int v) {
+  Rgba col = Hsv(kBodyHue[(v * 5) % 8], 0.45, 0.85);
+  switch (v) {
+    case 0:
+      for (double x : {30.0, 70.0}) {
+        c.Circle(x, 38, 8.5, col);
+        c.Circle(x, 38, 4.5, kPink);
+      }
+      break;
+    case 1:
+      c.Polygon({{24, 44}, {28, 22}, {42, 36}}, col);
+      c.Polygon({{76, 44}, {72, 22}, {58, 36}}, col);
+      c.Polygon({{28, 40}, {29.5, 28}, {37, 36}}, kPink);
+      c.Polygon({{72, 40}, {70.5, 28}, {63, 36}}, kPink);
+      break;
+    case 2:
+      for (double x : {39.0, 61.0}) {
+        c.Ellipse(x, 22, 6.5, 15, col);
+        c.Ellipse(x, 23, 3, 10, kPink);
+      }
+      break;
+    case 3:
+      c.Line(42, 36, 36, 18, 1.8, kInkC);
+      c.Line(58, 36, 64, 18, 1.8, kInkC);
+      c.Circle(36, 17, 4, kGold);
+      c.Circle(64, 17, 4, kGold);
+      break;
+    case 4:
+      c.Polygon({{34, 38}, {36, 20}, {44, 35}}, Rgba{1, 0.95, 0.8, 1});
+      c.Polygon({{66, 38}, {64, 20}, {56, 35}}, Rgba{1, 0.95, 0.8, 1});
+      break;
+    case 5:
+      c.Line(50, 35, 50, 24, 2, Rgba{0.3, 0.6, 0.25, 1});
+      c.Ellipse(43.5, 21, 7, 4, Rgba{0.45, 0.8, 0.35, 1});
+      c.Ellipse(56.5, 21, 7, 4, Rgba{0.45, 0.8, 0.35, 1});
+      break;
+    case 6:
+      c.Ellipse(22, 52, 6.5, 14, Hsv(0.08, 0.55, 0.6));
+      c.Ellipse(78, 52, 6.5, 14, Hsv(0.08, 0.55, 0.6));
+      break;
+    default:
+      c.Circle(29, 37, 7.5, kInkC);
+      c.Circle(71, 37, 7.5, kInkC);
+      c.Circle(29, 37, 3.5, Rgba{0.45, 0.4, 0.5, 1});
+      c.Circle(71, 37, 3.5, Rgba{0.45, 0.4, 0.5, 1});
+      break;
+  }
+}
+
+void Cheeks(Canvas& c, int v) {
+  const Rgba blush[5] = {{1, 0.5, 0.6, 0.55}, {1, 0.35, 0.35, 0.45}, {1, 0.6, 0.3, 0.5}, {1, 0.75, 0.6, 0.6},
+                         {0.75, 0.55, 1, 0.5}};
+  for (double x : {33.0, 67.0}) {
+    if (v < 5) {
+      c.Ellipse(x, 63, 5, 3, blush[v]);
+    } else if (v == 5) {
+      for (int k = 0; k < 3; ++k) c.Circle(x - 2.5 + k * 2.5, 62 + (k % 2), 0.9, Rgba{0.6, 0.35, 0.25, 0.7});
+    } else if (v == 6) {
+      Heart(c, x, 62, 2.4, Rgba{1, 0.4, 0.55, 0.8});
+    } else {
+      double s = x < 50 ? -1 : 1;
+      for (int k = -1; k <= 1; ++k) c.Line(x, 62 + k * 2, x + s * 9, 61 + k * 3.5, 0.9, Rgba{0.2, 0.15, 0.2, 0.7});
+    }
+  }
+}
+
+void Eyes(Canvas& c, int v) {
+  for (double x : {40.0, 60.0}) {
+    switch (v) {
+      case 0:
+        c.Ellipse(x, 54, 3.6, 4.4, kInkC);
+        c.Circle(x + 1.2, 52.5, 1.3, kWhiteC);
+        break;
+      case 1:
+        c.Ellipse(x, 54, 6.2, 7, kWhiteC);
+        c.Circle(x + 0.5, 55, 4.2, kInkC);
+        c.Circle(x + 2, 53, 1.6, kWhiteC);
+        c.Circle(x - 1, 57, 0.8, kWhiteC);
+        break;
+      case 2: c.Arc(x, 56, 4, kPi + 0.3, 2 * kPi - 0.3, 2, kInkC); break;
+      case 3:
+        c.Arc(x, 52, 4, 0.35, kPi - 0.35, 2, kInkC);
+        c.Line(x - 3.5, 55, x - 5, 57, 1, kInkC);
+        c.Line(x + 3.5, 55, x + 5, 57, 1, kInkC);
+        break;
+      case 4:
+        c.Ellipse(x, 54, 5, 6, kWhiteC);
+        c.Circle(x, 54.5, 3.4, Rgba{0.25, 0.55, 0.95, 1});
+        c.Circle(x, 54.5, 1.7, kInkC);
+        c.Circle(x + 1.3, 53, 0.9, kWhiteC);
+        break;
+      case 5:
+        if (x < 50) {
+          c.Ellipse(x, 54, 3.6, 4.4, kInkC);
+          c.Circle(x + 1.2, 52.5, 1.3, kWhiteC);
+        } else {
+          c.Arc(x, 56, 4, kPi + 0.3, 2 * kPi - 0.3, 2, kInkC);
+        }
+        break;
+      case 6: c.Star(x, 54, 5, 2.2, 5, 0, kGold); c.Circle(x, 54.3, 1, kInkC); break;
+      default: Heart(c, x, 54, 3.6, Rgba{0.9, 0.2, 0.35, 1}); break;
+    }
+  }
+}
+
+void Mouth(Canvas& c, int v) {
+  switch (v) {
+    case 0: c.Arc(50, 63, 3.5, 0.5, kPi - 0.5, 1.6, kInkC); break;
+    case 1:
+      c.Ellipse(50, 66, 4, 3.4, kInkC);
+      c.Ellipse(50, 67.5, 2.4, 1.4, kPink);
+      break;
+    case 2: c.Arc(50, 61, 6.5, 0.45, kPi - 0.45, 2.2, kInkC); break;
+    case 3:
+      c.Arc(47.5, 64, 2.5, 0.2, kPi - 0.2, 1.4, kInkC);
+      c.Arc(52.5, 64, 2.5, 0.2, kPi - 0.2, 1.4, kInkC);
+      break;
+    case 4:
+      c.Arc(50, 62, 5, 0.45, kPi - 0.45, 1.6, kInkC);
+      c.Polygon({{52, 66.2}, {55, 66}, {53.6, 69.2}}, kWhiteC);
+      break;
+    case 5:
+      c.Ellipse(51, 67.5, 2.6, 3, kPink);
+      c.Arc(50, 62, 5, 0.45, kPi - 0.45, 1.6, kInkC);
+      break;
+    case 6: c.Circle(50, 66, 2, kInkC); break;
+    default: c.Polygon({{45.5, 63}, {54.5, 63}, {50, 68.5}}, Rgba{1, 0.6, 0.15, 1}); break;
+  }
+}
+
+void Pattern(Canvas& c, int v) {
+  Rgba light{1, 1, 1, 0.6}, dark{0, 0, 0, 0.18};
+  switch (v) {
+    case 0: for (int k = -1; k <= 1; ++k) c.Circle(50 + k * 4.5, 42 + std::abs(k) * 1.5, 1.4, light); break;
+    case 1:
+      for (int k = 0; k < 3; ++k) {
+        c.Line(23, 55 + k * 5, 28, 54 + k * 5, 1.8, dark);
+        c.Line(77, 55 + k * 5, 72, 54 + k * 5, 1.8, dark);
+      }
+      break;
+    case 2: c.Star(50, 42, 4.5, 2, 5, 0, light); break;
+    case 3: Heart(c, 50, 42, 3, light); break;
+    case 4: c.Arc(50, 42, 3.6, 1.7, 4.9, 2.2, light); break;
+    case 5: c.Polygon({{50, 37}, {54, 42}, {50, 47}, {46, 42}}, light); break;
+    case 6:
+      c.Circle(25, 58, 2.2, dark);
+      c.Circle(27, 65, 1.6, dark);
+      c.Circle(75, 58, 2.2, dark);
+      c.Circle(73, 65, 1.6, dark);
+      break;
+    default:
+      c.Ellipse(46, 33.5, 2.5, 4.5, Rgba{0.2, 0.15, 0.25, 0.8});
+      c.Ellipse(50, 32, 2.5, 5.5, Rgba{0.2, 0.15, 0.25, 0.8});
+      c.Ellipse(54, 33.5, 2.5, 4.5, Rgba{0.2, 0.15, 0.25, 0.8});
+      break;
+  }
+}
+
+void Hat(Canvas& c, int v) {
+  switch (v) {
+    case 0:
+      c.Polygon({{62, 30}, {56, 26}, {56, 35}}, kPink);
+      c.Polygon({{62, 30}, {68, 26}, {68, 35}}, kPink);
+      c.Circle(62, 30.5, 2.2, Rgba{0.9, 0.35, 0.5, 1});
+      break;
+    case 1:
+      c.Polygon({{40, 35}, {38, 22}, {44.5, 28}, {50, 19}, {55.5, 28}, {62, 22}, {60, 35}}, kGold);
+      c.Circle(50, 30, 1.8, Rgba{0.9, 0.2, 0.3, 1});
+      c.Circle(43, 31.5, 1.3, Rgba{0.2, 0.6, 0.95, 1});
+      c.Circle(57, 31.5, 1.3, Rgba{0.2, 0.6, 0.95, 1});
+      break;
+    case 2:
+      c.Ellipse(50, 35, 17, 9, Rgba{0.3, 0.5, 0.9, 1});
+      c.RoundRect(33, 33, 67, 37.5, 2, Rgba{0.2, 0.38, 0.75, 1});
+      c.Circle(50, 25, 3.8, kWhiteC);
+      break;
+    case 3:
+      c.RoundRect(40, 16, 60, 33, 2, Rgba{0.2, 0.18, 0.25, 1});
+      c.RoundRect(34, 31, 66, 35, 2, Rgba{0.2, 0.18, 0.25, 1});
+      c.RoundRect(40, 27, 60, 30, 0.5, Rgba{0.85, 0.25, 0.35, 1});
+      break;
+    case 4:
+      for (int k = 0; k < 5; ++k) {
+        double a = k * 2 * kPi / 5;
+        c.Circle(58 + 4 * std::cos(a), 31 + 4 * std::sin(a), 3, Rgba{1, 0.8, 0.9, 1});
+      }
+      c.Circle(58, 31, 2.4, kGold);
+      break;
+    case 5:
+      c.Ellipse(50, 35, 15, 8, Rgba{0.9, 0.25, 0.25, 1});
+      c.RoundRect(38, 34, 72, 37.5, 1.8, Rgba{0.75, 0.15, 0.2, 1});
+      c.Circle(50, 27.5, 1.6, kWhiteC);
+      break;
+    case 6: c.Ellipse(50, 24, 12, 3.5, kGold); c.Ellipse(50, 24, 8.5, 1.8, Rgba{1, 1, 0.9, 1}); break;
+    default:
+      c.Polygon({{42, 35}, {58, 35}, {50, 14}}, Rgba{0.55, 0.35, 0.95, 1});
+      c.Line(45.5, 27, 54.5, 27, 1.6, kGold);
+      c.Circle(50, 14, 2.8, kGold);
+      break;
+  }
+}
+
+void Accessory(Canvas& c, int v) {
+  switch (v) {
+    case 0:
+      c.Polygon({{50, 80}, {43, 76}, {43, 84}}, Rgba{0.9, 0.2, 0.3, 1});
+      c.Polygon({{50, 80}, {57, 76}, {57, 84}}, Rgba{0.9, 0.2, 0.3, 1});
+      c.Circle(50, 80, 1.8, Rgba{0.7, 0.1, 0.2, 1});
+      break;
+    case 1:
+      c.RoundRect(27, 72, 73, 78, 3, Rgba{0.95, 0.35, 0.3, 1});
+      c.RoundRect(60, 74, 66, 88, 2.5, Rgba{0.85, 0.25, 0.25, 1});
+      break;
+    case 2:
+      c.RoundRect(32, 73.5, 68, 77, 1.7, Rgba{0.3, 0.45, 0.85, 1});
+      c.Circle(50, 79.5, 3.4, kGold);
+      c.Circle(50, 81, 0.9, kInkC);
+      break;
+    case 3:
+      c.Arc(40, 54, 6.5, 0, 2 * kPi, 1.4, kInkC);
+      c.Arc(60, 54, 6.5, 0, 2 * kPi, 1.4, kInkC);
+      c.Line(46.5, 53.5, 53.5, 53.5, 1.4, kInkC);
+      break;
+    case 4:
+      for (int k = 0; k < 7; ++k) {
+        double a = 0.45 + k * (kPi - 0.9) / 6;
+        c.Circle(50 + 20 * std::cos(a), 60 + 16 * std::sin(a), 1.7, Rgba{0.95, 0.95, 1, 1});
+      }
+      break;
+    case 5:
+      c.Line(82, 86, 82, 58, 1.4, Rgba{0.5, 0.35, 0.2, 1});
+      c.Polygon({{82, 58}, {94, 62}, {82, 67}}, Rgba{0.2, 0.7, 0.4, 1});
+      break;
+    case 6:
+      c.Line(20, 78, 14, 44, 0.8, Rgba{0.4, 0.4, 0.45, 1});
+      c.Ellipse(14, 37, 7, 8.5, Rgba{1, 0.45, 0.55, 1});
+      c.Ellipse(12, 34, 2, 3, Rgba{1, 1, 1, 0.6});
+      break;
+    default:
+      c.Polygon({{45, 72}, {49, 72}, {50, 80}, {47, 80}}, Rgba{0.25, 0.5, 0.9, 1});
+      c.Polygon({{55, 72}, {51, 72}, {50, 80}, {53, 80}}, Rgba{0.9, 0.25, 0.3, 1});
+      c.Circle(50, 82, 4, kGold);
+      c.Star(50, 82, 2.5, 1.1, 5, 0, Rgba{1, 0.95, 0.6, 1});
+      break;
+  }
+}
+
+void Decor(Canvas& c, int v) {
+  switch (v) {
+    case 0: c.Star(15, 22, 5, 2.2, 5, 0, kGold); c.Star(86, 30, 3.5, 1.5, 5, 0.3, kGold); break;
+    case 1: Heart(c, 14, 26, 3.5, kPink); Heart(c, 86, 22, 2.6, kPink); break;
+    case 2:
+      c.Circle(14, 30, 2.6, kInkC);
+      c.Line(16.2, 30, 16.2, 19, 1.2, kInkC);
+      c.Line(16.2, 19, 20, 21, 1.2, kInkC);
+      c.Circle(84, 24, 2.2, kInkC);
+      c.Line(86, 24, 86, 15, 1.1, kInkC);
+      break;
+    case 3:
+      c.Arc(15, 28, 4, 0, 2 * kPi, 1, Rgba{0.4, 0.7, 1, 0.9});
+      c.Arc(22, 18, 2.5, 0, 2 * kPi, 0.9, Rgba{0.4, 0.7, 1, 0.9});
+      c.Arc(86, 26, 3, 0, 2 * kPi, 0.9, Rgba{0.4, 0.7, 1, 0.9});
+      break;
+    case 4:
+      c.Ellipse(14, 26, 5, 2.6, Rgba{0.45, 0.8, 0.35, 1});
+      c.Ellipse(86, 20, 4, 2.2, Rgba{0.35, 0.7, 0.3, 1});
+      break;
+    case 5: {
+      const Rgba dots[4] = {{1, 0.4, 0.4, 1}, {0.3, 0.7, 1, 1}, {1, 0.8, 0.2, 1}, {0.6, 0.4, 1, 1}};
+      const double at[6][2] = {{12, 30}, {20, 16}, {84, 18}, {90, 30}, {10, 48}, {90, 46}};
+      for (int k = 0; k < 6; ++k) c.Circle(at[k][0], at[k][1], 1.6, dots[k % 4]);
+      break;
+    }
+    case 6:
+      Sparkle(c, 16, 24, 5, kWhiteC);
+      Sparkle(c, 85, 18, 4, kWhiteC);
+      Sparkle(c, 88, 36, 2.6, kWhiteC);
+      break;
+    default: {
+      const Rgba bands[3] = {{1, 0.45, 0.45, 0.85}, {1, 0.85, 0.3, 0.85}, {0.4, 0.75, 1, 0.85}};
+      for (int k = 0; k < 3; ++k) c.Arc(22, 30, 10 - k * 2.2, kPi + 0.2, 2 * kPi - 0.6, 2.2, bands[k]);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawTolvanLayer(Canvas& c, int layer, int value) {
+  int v = ((value % kTolvanLayerValues) + kTolvanLayerValues) % kTolvanLayerValues;
+  switch (layer) {
+    case 1: Backdrop(c, v); break;
+    case 2: Tail(c, v); break;
+    case 3: Body(c, v); break;
+    case 4: Belly(c, v); break;
+    case 5: Feet(c, v); break;
+    case 6: Ears(c, v); break;
+    case 7: Cheeks(c, v); break;
+    case 8: Eyes(c, v); break;
+    case 9: Mouth(c, v); break;
+    case 10: Pattern(c, v); break;
+    case 11: Hat(c, v); break;
+    case 12: Accessory(c, v); break;
+    case 13: Decor(c, v); break;
+    default: break;
+  }
+}
+
+std::string ComposedTolvanPng(const std::vector<int>& values, int size) {
+  Canvas out(size, size);
+  for (int layer = 1; layer <= kTolvanLayers && layer <= static_cast<int>(values.size()); ++layer) {
+    // Each layer is its own picture, put over the ones below, as the game composes them.
+    Canvas one(size, size);
+    DrawTolvanLayer(one, layer, values[static_cast<std::size_t>(layer - 1)]);
+    out.Over(one);
+  }
+  return out.Png();
+}
+
+void DrawCoin(Canvas& c, bool usdc) {
+  if (usdc) {
+    c.Circle(50, 50, 47, Rgba{0.13, 0.42, 0.85, 1});
+    c.Circle(50, 50, 40, Rgba{0.2, 0.52, 0.95, 1});
+    c.Arc(50, 50, 33, 0, 2 * kPi, 3, Rgba{1, 1, 1, 0.9});
+    // A dollar sign: an S of two arcs and a bar.
+    c.Arc(50, 40, 9, 2.4, 5.9 + 0.4, 6, kWhiteC);
+    c.Arc(50, 58, 9, -0.75, 3.6 - 0.3, 6, kWhiteC);
+    c.Line(50, 24, 50, 76, 5, kWhiteC);
+  } else {
+    c.Circle(50, 50, 47, Rgba{0.5, 0.25, 0.8, 1});
+    c.Circle(50, 50, 40, Rgba{0.62, 0.36, 0.92, 1});
+    c.Star(50, 50, 27, 11, 5, 0, Rgba{1, 0.85, 0.3, 1});
+    c.Ellipse(36, 30, 8, 5, Rgba{1, 1, 1, 0.35});
+  }
+}
+
+void DrawPotion(Canvas& c, bool health) {
+  Rgba liquid = health ? Rgba{0.92, 0.22, 0.3, 1} : Rgba{0.98, 0.72, 0.15, 1};
+  c.RoundRect(40, 6, 60, 16, 3, Rgba{0.6, 0.42, 0.28, 1});               // cork
+  c.RoundRect(41, 14, 59, 32, 4, Rgba{0.86, 0.93, 0.98, 0.95});          // neck
+  c.Circle(50, 62, 33, Rgba{0.86, 0.93, 0.98, 0.95});                    // flask
+  c.Circle(50, 65, 27, liquid);
+  c.Ellipse(50, 46, 22, 5, Rgba{1, 1, 1, 0.35});                         // surface
+  c.Ellipse(37, 56, 5, 9, Rgba{1, 1, 1, 0.55});                          // shine
+  if (health) {
+    Heart(c, 52, 66, 8, kWhiteC);
+  } else {
+    c.Polygon({{56, 50}, {42, 68}, {51, 68}, {46, 82}, {60, 62}, {51, 62}}, kWhiteC);  // a bolt
+  }
+}
+
+}  // namespace art
 
 }  // namespace backend

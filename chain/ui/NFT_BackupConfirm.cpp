@@ -1,0 +1,37 @@
+#include "chain/ui/NFT_BackupConfirm.h"
+
+#include "chain/ui/NFTScreens.h"
+#include "chain/ui/NFT_Backup.h"
+#include "chain/ui/NFT_ExportPrivateKey.h"
+#include "engine/object/ComponentRegistry.h"
+
+TOLVAN_REGISTER_COMPONENT(NFT_BackupConfirm)
+
+NFT_BackupConfirm* NFT_BackupConfirm::ShowFor(Next next) {
+  NFT_BackupConfirm* warning = nft_ui::FindOrLoad<NFT_BackupConfirm>(kPath);
+  if (!warning) return nullptr;
+  warning->_next = next;
+  warning->Show();
+  return warning;
+}
+
+void NFT_BackupConfirm::Awake() {
+  nft_ui::OnClick(CloseBtn, [this] { Close(); });
+  nft_ui::OnClick(ViewBtn, [this] { OnViewBtn(); });
+}
+
+void NFT_BackupConfirm::Show() {
+  gameObject()->SetActive(true);
+  transform()->SetAsLastSibling();
+}
+void NFT_BackupConfirm::Hide() { gameObject()->SetActive(false); }
+void NFT_BackupConfirm::Close() { engine::Destroy(gameObject()); }
+
+void NFT_BackupConfirm::OnViewBtn() {
+  if (_next == Next::ExportKey) {
+    nft_ui::ShowScreen<NFT_ExportPrivateKey>(NFT_ExportPrivateKey::kPath);
+  } else {
+    nft_ui::ShowScreen<NFT_Backup>(NFT_Backup::kPath);
+  }
+  Close();
+}
