@@ -1,8 +1,8 @@
 #pragma once
-// Small helpers every chain screen uses: widgets found by path when a screen
-// is created, screens found or loaded under the screen root, screens of
-// other parts of the chain layer shown by class name, the "stay on top"
-// rule, and one-shot callbacks.
+// Helpers of the start-up and account screens, next to those of NFTScreens.h:
+// widgets found by path when a screen is created, screens of other parts of
+// the chain layer shown by class name (before their code is part of the
+// build), the "stay on top" rule, and one-shot callbacks.
 
 #include <functional>
 #include <string>
@@ -30,22 +30,6 @@ T* Find(const engine::Component* screen, std::string_view path) {
 // and returns it.
 engine::Button* WireButton(const engine::Component* screen, std::string_view path, std::function<void()> onClick);
 
-// The first screen T under the screen root, else a new copy of its template.
-template <class T>
-T* FindOrLoad(std::string_view path) {
-  UIRoot* root = UIRoot::Instance();
-  T* ui = root->FindUI<T>();
-  return ui ? ui : root->LoadUI<T>(path);
-}
-
-// Find or load, then Show.
-template <class T>
-T* ShowUI(std::string_view path) {
-  T* ui = FindOrLoad<T>(path);
-  if (ui) ui->Show();
-  return ui;
-}
-
 // Screens built in other parts of the chain layer, by class name: the first
 // child of the screen root carrying a component of that class, else a new
 // copy of "UI/<className>". Null (logged) when this build has no such
@@ -54,9 +38,6 @@ UIInterface* FindOrLoadByName(std::string_view className);
 UIInterface* ShowByName(std::string_view className);
 // The loaded screen of that class under the screen root, or null.
 UIInterface* FindByName(std::string_view className);
-
-// The message box with this title and text (and its button).
-void ShowMessage(const std::string& title, const std::string& text);
 
 // Moves the object to the last place among its siblings (drawn above them)
 // unless it is there already.

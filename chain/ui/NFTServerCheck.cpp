@@ -8,6 +8,7 @@
 #include "chain/api/NFTConfig.h"
 #include "chain/api/NFTServer.h"
 #include "chain/ui/ChainScreens.h"
+#include "chain/ui/NFTScreens.h"
 #include "chain/ui/NFT_ForceStop.h"
 #include "chain/ui/NFT_ForceUpdate.h"
 #include "chain/ui/NFT_OpenScreen.h"
@@ -39,12 +40,12 @@ void CloseOpening(const State& state, std::function<void()> next) {
 }
 
 void ShowStop(const State& state) {
-  NFT::Screens::ShowUI<NFT_ForceStop>("UI/NFT_ForceStop");
+  nft_ui::ShowScreen<NFT_ForceStop>("UI/NFT_ForceStop");
   state->callback(false);
 }
 
 void ShowUpdate(const State& state) {
-  NFT::Screens::ShowUI<NFT_ForceUpdate>("UI/NFT_ForceUpdate");
+  nft_ui::ShowScreen<NFT_ForceUpdate>("UI/NFT_ForceUpdate");
   state->callback(false);
 }
 

@@ -5,6 +5,7 @@
 #include "chain/api/NFTApi.h"
 #include "chain/api/NFTLog.h"
 #include "chain/ui/ChainScreens.h"
+#include "chain/ui/NFT_QuestionMarkTips.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/time/Time.h"
 
@@ -92,7 +93,7 @@ void NFT_BindEmail::OnBindBtn() {
         UIRoot::Instance()->HideLoadingUI();
         if (!result) return;
         if (!result->success) {
-          NFT::Screens::ShowMessage("", kRefusedText);
+          NFT_QuestionMarkTips::ShowTips("", kRefusedText, true);
           return;
         }
         if (auto login = NFTServer::Instance()->LoginData()) login->email = email;

@@ -2,6 +2,7 @@
 
 #include "chain/api/NFTTips.h"
 #include "chain/ui/ChainScreens.h"
+#include "chain/ui/NFTScreens.h"
 #include "chain/ui/NFT_BindEmail.h"
 #include "engine/object/ComponentRegistry.h"
 
@@ -25,6 +26,6 @@ void NFT_EmailTips::Hide() { gameObject()->SetActive(false); }
 void NFT_EmailTips::Close() { Destroy(gameObject()); }
 
 void NFT_EmailTips::OnLoginBtn() {
-  NFT::Screens::ShowUI<NFT_BindEmail>("UI/NFT_BindEmail");
+  nft_ui::ShowScreen<NFT_BindEmail>("UI/NFT_BindEmail");
   Close();
 }

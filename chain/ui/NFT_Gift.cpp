@@ -3,11 +3,8 @@
 #include "chain/api/NFTApi.h"
 #include "chain/ui/ChainScreens.h"
 #include "chain/ui/NFT_SignIn.h"
-#include "engine/object/ComponentRegistry.h"
-#if __has_include("chain/ui/NFT_TolvansCard.h")
 #include "chain/ui/NFT_TolvansCard.h"
-#define TOLVAN_HAVE_TOLVANS_CARD 1
-#endif
+#include "engine/object/ComponentRegistry.h"
 
 using namespace engine;
 
@@ -15,17 +12,7 @@ TOLVAN_REGISTER_COMPONENT(NFT_Gift)
 
 void NFT_Gift::Awake() {
   CLAIMBtn = NFT::Screens::WireButton(this, "Panel/CLAIMBtn", [this] { OnCLAIMBtn(); });
-#ifdef TOLVAN_HAVE_TOLVANS_CARD
   Tolvans = NFT::Screens::Find<NFT_TolvansCard>(this, "Panel/Tolvans");
-#endif
-}
-
-NFT_TolvansCard* NFT_Gift::card() const {
-#ifdef TOLVAN_HAVE_TOLVANS_CARD
-  return static_cast<NFT_TolvansCard*>(Tolvans.get());
-#else
-  return nullptr;
-#endif
 }
 
 void NFT_Gift::Show() {
@@ -41,9 +28,7 @@ void NFT_Gift::Show() {
           if (!gift || !list || !list->success || !list->data) return;
           for (const NFTSData& creature : *list->data) {
             if (creature.ID() != id) continue;
-#ifdef TOLVAN_HAVE_TOLVANS_CARD
-            if (NFT_TolvansCard* c = gift->card()) c->SetData(creature);
-#endif
+            if (NFT_TolvansCard* c = gift->Tolvans.get()) c->SetData(creature);
             break;
           }
         },

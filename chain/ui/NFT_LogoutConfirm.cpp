@@ -1,6 +1,7 @@
 #include "chain/ui/NFT_LogoutConfirm.h"
 
 #include "chain/ui/ChainScreens.h"
+#include "chain/ui/NFT_BackupConfirm.h"
 #include "chain/ui/NFT_User.h"
 #include "engine/object/ComponentRegistry.h"
 
@@ -22,7 +23,8 @@ void NFT_LogoutConfirm::Show() {
 void NFT_LogoutConfirm::Hide() { gameObject()->SetActive(false); }
 void NFT_LogoutConfirm::Close() { Destroy(gameObject()); }
 
-void NFT_LogoutConfirm::OnBackupBtn() { NFT::Screens::ShowByName("NFT_BackupConfirm"); }
+// The words are shown through their own warning, as everywhere else.
+void NFT_LogoutConfirm::OnBackupBtn() { NFT_BackupConfirm::ShowFor(NFT_BackupConfirm::Next::Backup); }
 
 void NFT_LogoutConfirm::OnConfirmBtn() {
   if (_done) return;

@@ -8,6 +8,10 @@
 #include "chain/api/NFTLog.h"
 #include "chain/api/NFTUtility.h"
 #include "chain/ui/ChainScreens.h"
+#include "chain/ui/NFTScreens.h"
+#include "chain/ui/NFT_BuyStamina.h"
+#include "chain/ui/NFT_GuideFlow.h"
+#include "chain/ui/NFT_SignIn.h"
 #include "chain/ui/NFT_User.h"
 #include "core/User.h"
 #include "engine/object/ComponentRegistry.h"
@@ -128,12 +132,12 @@ void NFT_Main::Update() {
 }
 
 void NFT_Main::OnHeadBtn() {
-  NFT::Screens::ShowUI<NFT_User>("UI/NFT_User");
+  nft_ui::ShowScreen<NFT_User>("UI/NFT_User");
   NFTLog::Instance()->Log(NFT::Logs::Main_HeadIcon_click);
 }
 
 void NFT_Main::OnCoinBtn() { NFT::Screens::ShowByName("NFT_Blance"); }
 void NFT_Main::OnCommunityBtn() { SystemServices::OpenURL(NFTConfig::Instance()->discord); }
-void NFT_Main::OnGuideFlowBtn() { NFT::Screens::ShowByName("NFT_GuideFlow"); }
-void NFT_Main::OnEnergyBtn() { NFT::Screens::ShowByName("NFT_BuyStamina"); }
-void NFT_Main::OnSignInBtn() { NFT::Screens::ShowByName("NFT_SignIn"); }
+void NFT_Main::OnGuideFlowBtn() { nft_ui::ShowScreen<NFT_GuideFlow>(NFT_GuideFlow::kPath); }
+void NFT_Main::OnEnergyBtn() { nft_ui::ShowScreen<NFT_BuyStamina>(NFT_BuyStamina::kPath); }
+void NFT_Main::OnSignInBtn() { nft_ui::ShowScreen<NFT_SignIn>("UI/NFT_SignIn"); }

@@ -4,6 +4,7 @@
 #include "chain/api/NFTTips.h"
 #include "chain/api/NFTUtility.h"
 #include "chain/ui/ChainScreens.h"
+#include "chain/ui/NFTScreens.h"
 #include "chain/ui/NFT_BindEmail.h"
 #include "chain/ui/NFT_ChangeName.h"
 #include "chain/ui/NFT_EmailTips.h"
@@ -101,23 +102,23 @@ void NFT_User::Update() {
 bool NFT_User::CheckClik() {
   auto login = NFTServer::Instance()->LoginData();
   if (login && !login->email.empty()) return true;
-  NFT::Screens::ShowUI<NFT_EmailTips>("UI/NFT_EmailTips");
+  nft_ui::ShowScreen<NFT_EmailTips>("UI/NFT_EmailTips");
   return false;
 }
 
 void NFT_User::OnEmailBtn() {
   auto login = NFTServer::Instance()->LoginData();
   if (login && !login->email.empty()) return;
-  NFT::Screens::ShowUI<NFT_BindEmail>("UI/NFT_BindEmail");
+  nft_ui::ShowScreen<NFT_BindEmail>("UI/NFT_BindEmail");
 }
 
 void NFT_User::OnChangeNameBtn() {
-  if (CheckClik()) NFT::Screens::ShowUI<NFT_ChangeName>("UI/NFT_ChangeName");
+  if (CheckClik()) nft_ui::ShowScreen<NFT_ChangeName>("UI/NFT_ChangeName");
 }
 
-void NFT_User::OnHeadIconBtn() { NFT::Screens::ShowUI<NFT_Profile>("UI/NFT_Profile"); }
+void NFT_User::OnHeadIconBtn() { nft_ui::ShowScreen<NFT_Profile>("UI/NFT_Profile"); }
 
-void NFT_User::OnLogoutBtn() { NFT::Screens::ShowUI<NFT_LogoutConfirm>("UI/NFT_LogoutConfirm"); }
+void NFT_User::OnLogoutBtn() { nft_ui::ShowScreen<NFT_LogoutConfirm>("UI/NFT_LogoutConfirm"); }
 
 void NFT_User::Logout() {
   NFTServer::Instance()->Clear();

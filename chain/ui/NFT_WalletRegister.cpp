@@ -3,6 +3,8 @@
 #include "chain/api/NFTApi.h"
 #include "chain/api/NFTLog.h"
 #include "chain/ui/ChainScreens.h"
+#include "chain/ui/NFTScreens.h"
+#include "chain/ui/NFT_CopyTips.h"
 #include "chain/ui/NFT_Gift.h"
 #include "chain/ui/NFT_WalletLogin.h"
 #include "engine/log/Debug.h"
@@ -59,7 +61,7 @@ void NFT_WalletRegister::OnCompleteBtn() {
     if (result && result->success) {
       Debug::Log("钱包登陆成功");
       if (complete) complete(true);
-      NFT::Screens::ShowUI<NFT_Gift>("UI/NFT_Gift");
+      nft_ui::ShowScreen<NFT_Gift>("UI/NFT_Gift");
     } else {
       Debug::Log("钱包登陆失败");
       if (complete) complete(false);
@@ -70,8 +72,7 @@ void NFT_WalletRegister::OnCompleteBtn() {
 void NFT_WalletRegister::Copy(const Text* text, const char* event, const Button* at) {
   SystemServices::SetClipboardText(text ? text->text() : std::string());
   NFTLog::Instance()->Log(event);
-  UIInterface* tip = NFT::Screens::ShowByName("NFT_CopyTips");
-  if (auto* c = dynamic_cast<Component*>(tip); c && at) c->transform()->SetPosition(at->transform()->position());
+  NFT_CopyTips::ShowAt(at);
 }
 
 void NFT_WalletRegister::OnAdressCopyBtn() {

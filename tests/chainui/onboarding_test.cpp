@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "chain/api/NFTApi.h"
+#include "chain/ui/NFT_CopyTips.h"
 #include "chain/ui/NFT_Gift.h"
 #include "chain/ui/NFT_OpenScreen.h"
 #include "chain/ui/NFT_WalletCreate.h"
@@ -14,11 +15,11 @@
 #include "chain/ui/NFT_WalletRegister.h"
 #include "engine/log/Debug.h"
 #include "engine/storage/ProtectedStore.h"
-#include "tests/chainflow/ChainFlowSupport.h"
+#include "tests/chainui/ChainFlowSupport.h"
 
 using namespace engine;
 using tolvan::test::ChainFlowTest;
-using tolvan::test::ReadText;
+using tolvan::test::ReadAll;
 
 namespace {
 
@@ -31,13 +32,6 @@ std::vector<std::string> Words(const std::string& phrase) {
 
 class OnboardingTest : public ChainFlowTest {
  protected:
-  // Taps and runs frames until the answers of the tap are in.
-  void TapAndWait(const Component* screen, const std::string& path) {
-    TapWidget(screen, path);
-    ASSERT_TRUE(RunUntilIdle());
-    RunFrames(2);
-  }
-
   // A wallet registered elsewhere: its words, with nothing stored here.
   std::string WalletMadeElsewhere() {
     bool done = false;
@@ -83,6 +77,9 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   // Each copy puts exactly the shown text on the clipboard.
   TapWidget(reg, "Panel/Adress/AdressCopyBtn");
   EXPECT_EQ(SystemServices::GetClipboardText(), address);
+  ASSERT_TRUE(Showing<NFT_CopyTips>()) << "the copy tip";
+  EXPECT_EQ(Screen<NFT_CopyTips>()->transform()->position(),
+            Object(reg, "Panel/Adress/AdressCopyBtn")->transform()->position()) << "at the button";
   TapWidget(reg, "Panel/Secret/SecretCopyBtn");
   EXPECT_EQ(SystemServices::GetClipboardText(), words);
 
@@ -97,6 +94,15 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   EXPECT_EQ(gate.outcomes, std::vector<bool>{true});
   ASSERT_TRUE(NFTServer::Instance()->LoginData());
   EXPECT_EQ(NFTServer::Instance()->LoginData()->walletAddress, address);
+  // The gift card shows the creature in use.
+  const std::string inUse = UsingTolvan();
+  auto mine = MyTolvans();
+  ASSERT_TRUE(mine && mine->data && !mine->data->empty());
+  NFT_TolvansCard* card = Screen<NFT_Gift>()->card();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->Icon->gameObject()->activeSelf());
+  EXPECT_EQ(card->TokenText->text(), mine->data->front().IDName());
+  EXPECT_EQ(mine->data->front().ID(), inUse);
 
   // Claim: the sign-in offer (not due here), then the gift closes.
   TapWidget(Screen<NFT_Gift>(), "Panel/CLAIMBtn");
@@ -107,7 +113,7 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   // The words went nowhere but the protected store and the clipboard.
   const auto list = Words(words);
   for (const char* file : {"log.txt", "analytics.jsonl", "prefs.json"}) {
-    const std::string text = ReadText(dataDir / file);
+    const std::string text = ReadAll(dataDir / file);
     for (size_t i = 0; i + 1 < list.size(); ++i)
       EXPECT_EQ(text.find(list[i] + " " + list[i + 1]), std::string::npos) << file << " holds the words";
     EXPECT_EQ(text.find(address), std::string::npos) << file << " holds the address";

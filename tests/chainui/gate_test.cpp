@@ -14,7 +14,7 @@
 #include "engine/log/Debug.h"
 #include "engine/storage/ProtectedStore.h"
 #include "engine/time/Time.h"
-#include "tests/chainflow/ChainFlowSupport.h"
+#include "tests/chainui/ChainFlowSupport.h"
 
 using namespace engine;
 using tolvan::test::ChainFlowTest;

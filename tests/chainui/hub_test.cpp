@@ -13,12 +13,13 @@
 #include "chain/ui/NFT_LogoutConfirm.h"
 #include "chain/ui/NFT_Main.h"
 #include "chain/ui/NFT_Profile.h"
+#include "chain/ui/NFT_QuestionMarkTips.h"
 #include "chain/ui/NFT_User.h"
 #include "chain/ui/NFT_WalletCreate.h"
 #include "chain/ui/NFT_WalletRegister.h"
 #include "engine/log/Debug.h"
 #include "engine/storage/ProtectedStore.h"
-#include "tests/chainflow/ChainFlowSupport.h"
+#include "tests/chainui/ChainFlowSupport.h"
 
 using namespace engine;
 using tolvan::test::ChainFlowTest;
@@ -27,28 +28,11 @@ namespace {
 
 class HubTest : public ChainFlowTest {
  protected:
-  // Sends one message and runs frames until its callback ran.
-  template <class R, class F>
-  std::shared_ptr<R> Ask(F send) {
-    bool done = false;
-    std::shared_ptr<R> got;
-    send([&](std::shared_ptr<R> r) {
-      got = std::move(r);
-      done = true;
-    });
-    EXPECT_TRUE(RunUntil([&] { return done; }));
-    return got;
-  }
-
   // A registered wallet, logged in; its address.
   std::string LogIn() {
-    auto reg = Ask<WalletRegisterResult>(
-        [](auto cb) { NFT::API::Wallet::Instance()->Wallet_Register(NFTConfig::Instance()->Id(), cb); });
-    EXPECT_TRUE(reg && reg->success);
-    words = *NFTServer::Instance()->WalletData()->data->words;
-    auto login = Ask<WalletLoginResult>([&](auto cb) { NFT::API::Wallet::Instance()->Wallet_Login(words, cb); });
-    EXPECT_TRUE(login && login->success);
-    return *NFTServer::Instance()->WalletData()->data->walletAddress;
+    std::string address = NewPlayer();
+    words = StoredWords();
+    return address;
   }
 
   // The hub as the main screen holds it, shown while logged in.
@@ -59,12 +43,6 @@ class HubTest : public ChainFlowTest {
     EXPECT_TRUE(RunUntilIdle());
     RunFrames(2);
     return hub;
-  }
-
-  void TapAndWait(const Component* screen, const std::string& path) {
-    TapWidget(screen, path);
-    ASSERT_TRUE(RunUntilIdle());
-    RunFrames(2);
   }
 
   // Binds the e-mail through the messages (for tests about something else).
@@ -179,10 +157,15 @@ TEST_F(HubTest, AnEmailIsBoundWithTheCodeFromTheMailboxAndAWrongCodeShowsTheTip)
   // A wrong code: the tip, and the inputs stay.
   const std::string wrong = code == "000000" ? "111111" : "000000";
   TypeInto(bind, "Panel/Code/CodeInput", wrong);
-  LogCapture log;
   TapAndWait(bind, "Panel/BindBtn");
   EXPECT_TRUE(Showing<NFT_BindEmail>());
-  EXPECT_TRUE(log.Contains(NFT_BindEmail::kRefusedText));
+  NFT_QuestionMarkTips* tip = Screen<NFT_QuestionMarkTips>();
+  ASSERT_TRUE(Showing<NFT_QuestionMarkTips>()) << "the refusal in the message box";
+  EXPECT_EQ(tip->ContextText->text(), NFT_BindEmail::kRefusedText);
+  EXPECT_EQ(tip->TitelText->text(), "");
+  TapOn(tip->CloseBtn.get());
+  RunFrames(1);
+  EXPECT_EQ(Screen<NFT_QuestionMarkTips>(), nullptr);
   EXPECT_EQ(NFTServer::Instance()->LoginData()->email, "");
   EXPECT_EQ(Widget<InputField>(bind, "Panel/EmailInput")->text(), email);
 
@@ -203,7 +186,7 @@ TEST_F(HubTest, AnEmailIsBoundWithTheCodeFromTheMailboxAndAWrongCodeShowsTheTip)
   TapAndWait(user, "Panel/Email/EmailBtn");
   EXPECT_EQ(Screen<NFT_BindEmail>(), nullptr);
   // Neither the code nor the address went to the game's log.
-  const std::string gameLog = tolvan::test::ReadText(dataDir / "log.txt");
+  const std::string gameLog = tolvan::test::ReadAll(dataDir / "log.txt");
   EXPECT_EQ(gameLog.find(code), std::string::npos);
 }
 
@@ -269,7 +252,7 @@ TEST_F(HubTest, AChosenAvatarIsSetAndTheHubAndAccountReloadTheirs) {
   ASSERT_EQ(profile->buttonsRoot()->childCount(), 6) << "one button per avatar of the list";
   LogCapture log;
   Transform* third = profile->buttonsRoot()->children()[2];
-  TapTransform(third);
+  TapOn(third->gameObject());
   ASSERT_TRUE(RunUntil([&] { return log.Contains("设置头像成功"); }));
   ASSERT_TRUE(RunUntilIdle());
   RunFrames(2);
