@@ -70,6 +70,20 @@ void KeepLast(Transform* t) {
   if (!siblings.empty() && siblings.back() != t) t->SetAsLastSibling();
 }
 
+void KeepOnScreen(Component* widget) {
+  auto* rect = widget ? dynamic_cast<RectTransform*>(widget->transform()) : nullptr;
+  auto* area = UIRoot::Instance()->rectTransform();
+  if (!rect || !area) return;
+  auto w = rect->GetWorldCorners(), a = area->GetWorldCorners();  // bottom-left, ..., top-right at [2]
+  auto shift = [](float lo, float hi, float areaLo, float areaHi) {
+    if (lo < areaLo) return areaLo - lo;
+    if (hi > areaHi) return areaHi - hi;
+    return 0.0f;
+  };
+  float dx = shift(w[0].x, w[2].x, a[0].x, a[2].x), dy = shift(w[0].y, w[2].y, a[0].y, a[2].y);
+  if (dx != 0 || dy != 0) rect->SetPosition(rect->position() + Vector3{dx, dy, 0});
+}
+
 std::function<void(bool)> Once(std::function<void(bool)> callback, std::string what) {
   auto called = std::make_shared<bool>(false);
   return [callback = std::move(callback), what = std::move(what), called](bool value) {

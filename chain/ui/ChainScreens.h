@@ -43,6 +43,10 @@ UIInterface* FindByName(std::string_view className);
 // unless it is there already.
 void KeepLast(engine::Transform* t);
 
+// Moves the widget by as little as needed to lie wholly inside the screen
+// root (a tip placed on a button at the screen's edge).
+void KeepOnScreen(engine::Component* widget);
+
 // A callback that runs at most once: a second call is logged (with `what`)
 // and ignored.
 std::function<void(bool)> Once(std::function<void(bool)> callback, std::string what);

@@ -72,7 +72,7 @@ void NFT_WalletRegister::OnCompleteBtn() {
 void NFT_WalletRegister::Copy(const Text* text, const char* event, const Button* at) {
   SystemServices::SetClipboardText(text ? text->text() : std::string());
   NFTLog::Instance()->Log(event);
-  NFT_CopyTips::ShowAt(at);
+  NFT::Screens::KeepOnScreen(NFT_CopyTips::ShowAt(at));
 }
 
 void NFT_WalletRegister::OnAdressCopyBtn() {

@@ -172,9 +172,7 @@ TEST_F(HubTest, AnEmailIsBoundWithTheCodeFromTheMailboxAndAWrongCodeShowsTheTip)
   // The mailed code binds; one request for two quick taps.
   const int bindsBefore = RequestCount("user:bindEmail");
   TypeInto(bind, "Panel/Code/CodeInput", code);
-  TapWidget(bind, "Panel/BindBtn");
-  EXPECT_TRUE(bind->binding());
-  TapWidget(bind, "Panel/BindBtn");
+  EXPECT_TRUE(QuickDoubleTap(bind, "Panel/BindBtn", [&] { return bind->binding(); }));
   ASSERT_TRUE(RunUntilIdle());
   RunFrames(2);
   EXPECT_EQ(RequestCount("user:bindEmail"), bindsBefore + 1);

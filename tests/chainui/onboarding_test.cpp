@@ -53,11 +53,13 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
 
   // Two quick taps on register: one registration.
   RunFrames(1);
-  TapWidget(create, "Panel/RegisterBtn");
-  EXPECT_TRUE(create->locked());
-  TapWidget(create, "Panel/RegisterBtn");
-  // The import button does nothing while the registration is out.
-  TapWidget(create, "Panel/LoginBtn");
+  // Two quick taps, and the import asked for while the registration is out:
+  // the button is locked and the import ignored.
+  EXPECT_TRUE(QuickDoubleTap(create, "Panel/RegisterBtn", [&] {
+    bool locked = create->locked() && !Widget<Button>(create, "Panel/LoginBtn")->IsInteractable();
+    create->OnLoginBtn();
+    return locked;
+  }));
   EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr);
   ASSERT_TRUE(RunUntil([] { return Showing<NFT_WalletRegister>(); }));
   RunFrames(2);
@@ -78,14 +80,21 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   TapWidget(reg, "Panel/Adress/AdressCopyBtn");
   EXPECT_EQ(SystemServices::GetClipboardText(), address);
   ASSERT_TRUE(Showing<NFT_CopyTips>()) << "the copy tip";
-  EXPECT_EQ(Screen<NFT_CopyTips>()->transform()->position(),
-            Object(reg, "Panel/Adress/AdressCopyBtn")->transform()->position()) << "at the button";
+  {
+    // At the button, and moved in as far as needed to stay on the screen.
+    auto tip = dynamic_cast<RectTransform*>(Screen<NFT_CopyTips>()->transform())->GetWorldCorners();
+    auto btn = dynamic_cast<RectTransform*>(Object(reg, "Panel/Adress/AdressCopyBtn")->transform())->GetWorldCorners();
+    auto screen = UIRoot::Instance()->rectTransform()->GetWorldCorners();
+    EXPECT_TRUE(tip[0].x < btn[2].x && tip[2].x > btn[0].x && tip[0].y < btn[2].y && tip[2].y > btn[0].y);
+    EXPECT_GE(tip[0].x, screen[0].x - 1e-3f);
+    EXPECT_LE(tip[2].x, screen[2].x + 1e-3f);
+    EXPECT_NEAR((tip[0].y + tip[2].y) / 2, (btn[0].y + btn[2].y) / 2, 1e-3f);
+  }
   TapWidget(reg, "Panel/Secret/SecretCopyBtn");
   EXPECT_EQ(SystemServices::GetClipboardText(), words);
 
   // Complete: one login (a double tap too), the gate ends with true, the gift opens.
-  TapWidget(reg, "Panel/CompleteBtn");
-  TapWidget(reg, "Panel/CompleteBtn");
+  EXPECT_TRUE(QuickDoubleTap(reg, "Panel/CompleteBtn", [&] { return reg->locked(); }));
   ASSERT_TRUE(RunUntil([] { return Showing<NFT_Gift>(); }));
   ASSERT_TRUE(RunUntilIdle());
   RunFrames(2);
@@ -162,9 +171,7 @@ TEST_F(OnboardingTest, ImportSendsTheWordsExactlyAsTypedOnceAtATime) {
   import = Screen<NFT_WalletLogin>();
   ASSERT_NE(import, nullptr);
   TypeInto(import, "Panel/WordsInput", words);
-  TapWidget(import, "Panel/ImportBtn");
-  EXPECT_TRUE(import->locked());
-  TapWidget(import, "Panel/ImportBtn");
+  EXPECT_TRUE(QuickDoubleTap(import, "Panel/ImportBtn", [&] { return import->locked(); }));
   ASSERT_TRUE(RunUntil([&] { return gate.outcomes.size() == 2; }));
   ASSERT_TRUE(RunUntilIdle());
   RunSeconds(0.5);

@@ -258,10 +258,10 @@ bool OpeningFrame(const std::filesystem::path& dir, int f) {
   float rays = std::clamp((f - 14) / 12.0f, 0.0f, 1.0f);
   if (rays > 0) {
     float grow = EaseOutBack(rays);
-    Fill(p, Hex(0xFFE58A, 0.55f * rays), Circle(cx, ground - 110, 120 * grow));
+    Fill(p, Hex(0xFFF4C2, 0.9f * rays), Circle(cx, ground - 110, 122 * grow));
     for (int i = 0; i < 12; ++i) {
       float a0 = i * 30.0f + f * 1.5f;
-      Fill(p, Hex(0xFFD54F, 0.7f * rays), Arc(cx, ground - 110, 130 * grow, 210 * grow, a0, a0 + 12));
+      Fill(p, Hex(0xFFC93C, 0.9f * rays), Arc(cx, ground - 110, 132 * grow, 212 * grow, a0, a0 + 12));
     }
   }
   // The shadow shrinks while the runner is in the air.
