@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chain/api/NFTApi.h"
+#include "chain/ui/ChainScreens.h"
 #include "chain/ui/NFT_ForceStop.h"
 #include "chain/ui/NFT_ForceUpdate.h"
 #include "chain/ui/NFT_OpenScreen.h"
@@ -150,6 +151,18 @@ TEST_F(GateTest, ALateCloseOfTheOpeningHappensAtOnceAndASecondCloseWaitsForTheFi
   open->Close();
   EXPECT_TRUE(done) << "after 6 s the close is immediate";
   EXPECT_EQ(Screen<NFT_OpenScreen>(), nullptr);
+}
+
+TEST(GateCallback, ASecondOutcomeIsLoggedAndIgnored) {
+  std::vector<bool> got;
+  LogCapture log;
+  auto callback = NFT::Screens::Once([&](bool v) { got.push_back(v); }, "start-up gate");
+  auto copy = callback;  // the screens hand it on by value
+  callback(true);
+  copy(false);
+  callback(true);
+  EXPECT_EQ(got, std::vector<bool>{true});
+  EXPECT_EQ(log.Count("start-up gate: a second outcome was ignored"), 2);
 }
 
 class StoredWalletTest : public GateTest {
