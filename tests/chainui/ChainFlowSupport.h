@@ -129,23 +129,18 @@ class ChainFlowTest : public ChainScreenTest {
     TapOn(go);
   }
   // Two taps as quick as a finger can: the second press comes in the frame
-  // after the first release. `afterFirst` runs right after the first click
-  // (while its request is out) and its value is returned.
-  bool QuickDoubleTap(const engine::Component* screen, const std::string& path, const std::function<bool()>& afterFirst) {
+  // after the first release.
+  void QuickDoubleTap(const engine::Component* screen, const std::string& path) {
     RunFrames(1);
     engine::GameObject* go = Object(screen, path);
-    EXPECT_NE(go, nullptr) << path;
-    if (!go) return false;
+    ASSERT_NE(go, nullptr) << path;
     engine::Vector2 p = ScreenCentre(go);
     long f = engine::Time::frameCount() + 1;
     PointerDown(p.x, p.y, f);
     PointerUp(p.x, p.y, f + 1);
     PointerDown(p.x, p.y, f + 2);
     PointerUp(p.x, p.y, f + 3);
-    RunFrames(2);
-    bool value = afterFirst();
-    RunFrames(3);
-    return value;
+    RunFrames(5);
   }
   // Taps and runs frames until the requests the tap started are answered.
   void TapAndWait(const engine::Component* screen, const std::string& path) {

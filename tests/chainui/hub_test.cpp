@@ -154,10 +154,15 @@ TEST_F(HubTest, AnEmailIsBoundWithTheCodeFromTheMailboxAndAWrongCodeShowsTheTip)
   EXPECT_TRUE(timing->activeSelf());
   EXPECT_EQ(LabelOf(bind, "Panel/Code/TimingText"), "59");
 
-  // A wrong code: the tip, and the inputs stay.
+  // A wrong code: the tip, and the inputs stay; a second bind while the
+  // first is out sends nothing.
   const std::string wrong = code == "000000" ? "111111" : "000000";
   TypeInto(bind, "Panel/Code/CodeInput", wrong);
-  TapAndWait(bind, "Panel/BindBtn");
+  bind->OnBindBtn();
+  EXPECT_TRUE(bind->binding());
+  bind->OnBindBtn();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(RequestCount("user:bindEmail"), 1);
   EXPECT_TRUE(Showing<NFT_BindEmail>());
   NFT_QuestionMarkTips* tip = Screen<NFT_QuestionMarkTips>();
   ASSERT_TRUE(Showing<NFT_QuestionMarkTips>()) << "the refusal in the message box";
@@ -172,7 +177,7 @@ TEST_F(HubTest, AnEmailIsBoundWithTheCodeFromTheMailboxAndAWrongCodeShowsTheTip)
   // The mailed code binds; one request for two quick taps.
   const int bindsBefore = RequestCount("user:bindEmail");
   TypeInto(bind, "Panel/Code/CodeInput", code);
-  EXPECT_TRUE(QuickDoubleTap(bind, "Panel/BindBtn", [&] { return bind->binding(); }));
+  QuickDoubleTap(bind, "Panel/BindBtn");
   ASSERT_TRUE(RunUntilIdle());
   RunFrames(2);
   EXPECT_EQ(RequestCount("user:bindEmail"), bindsBefore + 1);

@@ -51,15 +51,13 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   NFT_WalletCreate* create = Screen<NFT_WalletCreate>();
   ASSERT_TRUE(Showing<NFT_WalletCreate>());
 
-  // Two quick taps on register: one registration.
-  RunFrames(1);
-  // Two quick taps, and the import asked for while the registration is out:
-  // the button is locked and the import ignored.
-  EXPECT_TRUE(QuickDoubleTap(create, "Panel/RegisterBtn", [&] {
-    bool locked = create->locked() && !Widget<Button>(create, "Panel/LoginBtn")->IsInteractable();
-    create->OnLoginBtn();
-    return locked;
-  }));
+  // Register twice and then the import, all before the answer: one
+  // registration, and no import screen (its late answer would be covered).
+  create->OnRegisterBtn();
+  EXPECT_TRUE(create->locked());
+  EXPECT_FALSE(Widget<Button>(create, "Panel/LoginBtn")->IsInteractable()) << "both buttons locked";
+  create->OnRegisterBtn();
+  create->OnLoginBtn();
   EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr);
   ASSERT_TRUE(RunUntil([] { return Showing<NFT_WalletRegister>(); }));
   RunFrames(2);
@@ -94,7 +92,7 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   EXPECT_EQ(SystemServices::GetClipboardText(), words);
 
   // Complete: one login (a double tap too), the gate ends with true, the gift opens.
-  EXPECT_TRUE(QuickDoubleTap(reg, "Panel/CompleteBtn", [&] { return reg->locked(); }));
+  QuickDoubleTap(reg, "Panel/CompleteBtn");
   ASSERT_TRUE(RunUntil([] { return Showing<NFT_Gift>(); }));
   ASSERT_TRUE(RunUntilIdle());
   RunFrames(2);
@@ -156,9 +154,13 @@ TEST_F(OnboardingTest, ImportSendsTheWordsExactlyAsTypedOnceAtATime) {
   import = Screen<NFT_WalletLogin>();
   ASSERT_NE(import, nullptr);
 
-  // A trailing space is sent with it, and the service does not know those words.
+  // A trailing space is sent with it, and the service does not know those
+  // words; a second import before the answer sends nothing more.
   TypeInto(import, "Panel/WordsInput", words + " ");
-  TapAndWait(import, "Panel/ImportBtn");
+  import->OnImportBtn();
+  EXPECT_TRUE(import->locked());
+  import->OnImportBtn();
+  ASSERT_TRUE(RunUntilIdle());
   EXPECT_EQ(RequestCount("wallet:login"), loginsBefore + 1);
   EXPECT_EQ(gate.outcomes, std::vector<bool>{false});
   EXPECT_EQ(Screen<NFT_WalletLogin>(), nullptr) << "a failed import ends the gate";
@@ -171,7 +173,7 @@ TEST_F(OnboardingTest, ImportSendsTheWordsExactlyAsTypedOnceAtATime) {
   import = Screen<NFT_WalletLogin>();
   ASSERT_NE(import, nullptr);
   TypeInto(import, "Panel/WordsInput", words);
-  EXPECT_TRUE(QuickDoubleTap(import, "Panel/ImportBtn", [&] { return import->locked(); }));
+  QuickDoubleTap(import, "Panel/ImportBtn");
   ASSERT_TRUE(RunUntil([&] { return gate.outcomes.size() == 2; }));
   ASSERT_TRUE(RunUntilIdle());
   RunSeconds(0.5);
