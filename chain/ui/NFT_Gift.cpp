@@ -39,7 +39,11 @@ void NFT_Gift::Show() {
 void NFT_Gift::Hide() { gameObject()->SetActive(false); }
 void NFT_Gift::Close() { Destroy(gameObject()); }
 
-void NFT_Gift::LateUpdate() { NFT::Screens::KeepLast(transform()); }
+// Above the other screens until claimed; then the sign-in screen it offers
+// may come on top.
+void NFT_Gift::LateUpdate() {
+  if (!_closing) NFT::Screens::KeepLast(transform());
+}
 
 void NFT_Gift::OnCLAIMBtn() {
   if (_closing) return;
