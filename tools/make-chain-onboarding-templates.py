@@ -165,7 +165,8 @@ def pill(name, x, icon, textName, w=330, prefix=None, btn=True):
     off = 130 if prefix else 95
     ch.append(label(textName, "0", rt((0,0),(1,1),(0,0.5),(-off-20,0),(off,0)), size=44, color="#FFFFFF", bold=True, align=3,
                     resizeTextForBestFit=True, resizeTextMinSize=24, resizeTextMaxSize=44))
-    comps=[img("UI/Common/round_button","#00000059",sliced=True)]
+    # Only a button takes taps; the money label lets them through to the main screen.
+    comps=[img("UI/Common/round_button","#00000059",sliced=True,ray=btn)]
     if btn: comps.append({"type":"Button","transition":2})
     return N(name, rt((0,1),(0,1),(0,1),(w,100),(x,-55)), comps, ch)
 
