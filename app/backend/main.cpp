@@ -1,4 +1,6 @@
 // tolvan-backend: the development back end of Tolvan Run as a program (see docs/backend.md).
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,9 +14,6 @@
 #include "backend/Server.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 const char* kUsage =
     "usage: tolvan-backend [--port P] [--listen ADDR] [--db FILE] [--data-dir DIR]\n"
@@ -169,11 +168,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  // The stop signals are blocked before any serving thread exists, so every
+  // thread inherits the mask and the main thread alone takes them with
+  // sigwait: a handler that ran on a serving thread could not wake a main
+  // thread sleeping in pause().
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   if (!server.Start(&error)) {
@@ -184,7 +187,9 @@ int main(int argc, char** argv) {
     std::cerr << "tolvan-backend: development clock offset of " << options.clockOffsetMs / 1000 << " s in effect\n";
   }
   std::cout << "tolvan-backend: listening on " << server.BaseUrl() << " port " << server.Port() << std::endl;
-  while (!g_stop) ::pause();
+  int received = 0;
+  while (sigwait(&stopSignals, &received) != 0) {
+  }
   server.Stop();
   return 0;
 }
