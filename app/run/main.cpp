@@ -3,12 +3,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "app/run/RunOptions.h"
 #include "engine/ads/AdMediation.h"
 #include "engine/app/Application.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/log/Debug.h"
 #include "engine/network/OfflineMode.h"
@@ -16,7 +19,7 @@
 #include "engine/storage/DataFolder.h"
 
 #ifdef TOLVAN_HAVE_BACKEND
-#include "backend/Server.h"
+#include "app/run/EmbeddedBackend.h"
 #endif
 #ifdef TOLVAN_HAVE_CHAIN
 #include "chain/api/NFTConfig.h"
@@ -57,37 +60,39 @@ int main(int argc, char** argv) {
   }
   if (options.offline) engine::SetOfflineMode();
 
-  // The back end the chain layer talks to: in-process by default, so the
-  // whole game works with no outside service.
-  std::string backendUrl;
+  // ---- The back end the chain layer talks to --------------------------
+  // In-process by default, so the whole game works with no outside service.
+  // The embedded one starts on a worker thread (its first start makes its
+  // key pair) while the window opens and the opening screen shows; the
+  // chain client holds its first message until it is up.
 #ifdef TOLVAN_HAVE_BACKEND
-  std::unique_ptr<backend::Server> embedded;
+  EmbeddedBackend embedded;
+  int embeddedHook = 0;
   if (options.backend == "embedded") {
     backend::ServerOptions bo;
     bo.dataDir = engine::DataFolder::Get() / "backend";
     bo.logToStderr = false;
     bo.threads = 8;  // a kept-alive connection holds a serving thread for a while
-    embedded = std::make_unique<backend::Server>(bo);
-    if (!embedded->Start(&error)) {
-      engine::Debug::LogError("embedded back end did not start: " + error);
-      embedded.reset();
-    } else {
-      backendUrl = embedded->BaseUrl();
-      engine::Debug::Log("embedded back end at " + backendUrl);
-    }
+    std::function<void(const std::optional<EmbeddedBackend::Started>&)> onStarted;
+#ifdef TOLVAN_HAVE_CHAIN
+    // The chain client's pending back end, fulfilled by the worker.
+    auto address = std::make_shared<std::promise<std::optional<NFTConfig::BackendAddress>>>();
+    NFTConfig::SetPendingBackend(address->get_future().share());
+    onStarted = [address](const std::optional<EmbeddedBackend::Started>& s) {
+      if (s) address->set_value(NFTConfig::BackendAddress{s->baseUrl, s->publicKeyXml});
+      else address->set_value(std::nullopt);
+    };
+#endif
+    embedded.Start(std::move(bo), std::move(onStarted));
+    embeddedHook = engine::FrameLoop::AddHook(engine::FrameStage::Input, [&embedded] { embedded.Poll(); });
   }
 #endif
-  if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
 #ifdef TOLVAN_HAVE_CHAIN
-  // The chain client talks to the back end chosen here; the embedded one
-  // also gives its public key for the registration payload.
-#ifdef TOLVAN_HAVE_BACKEND
-  if (embedded) NFTConfig::SetBackendOverride(backendUrl, embedded->PublicKeyXml());
-  else
-#endif
-  if (!backendUrl.empty()) NFTConfig::SetBackendOverride(backendUrl, std::nullopt);
+  if (options.backend != "embedded" && options.backend != "none")
+    NFTConfig::SetBackendOverride(options.backend, std::nullopt);
   NFTConfig::SetTestFlag(options.test);
 #endif
+  // ---------------------------------------------------------------------
 
   std::unique_ptr<engine::Platform> platform;
 #ifdef TOLVAN_HAVE_WINDOW
@@ -153,7 +158,8 @@ int main(int argc, char** argv) {
   platform->Shutdown();
   engine::Application::Shutdown();
 #ifdef TOLVAN_HAVE_BACKEND
-  if (embedded) embedded->Stop();
+  if (embeddedHook) engine::FrameLoop::RemoveHook(embeddedHook);
+  embedded.Stop();
 #endif
   return status;
 }

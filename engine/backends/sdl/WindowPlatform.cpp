@@ -244,6 +244,11 @@ void WindowPlatform::RenderAndPresent() {
   if (!initialised_) return;
   Draw();
   SDL_GL_SwapWindow(sdl_->window);
+  if (!firstFrameShown_) {
+    // The start-up benchmark waits for this line (bench/startup).
+    firstFrameShown_ = true;
+    Debug::Log("first frame shown");
+  }
 }
 
 void WindowPlatform::WaitForGpu() {
