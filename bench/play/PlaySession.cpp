@@ -116,6 +116,9 @@ bool PlaySession::Open(Mode mode, std::string* error) {
   if (!LevelSession::Prepare(error)) return false;
   for (const PlayScreen& screen : PlayScreens()) screen.show();
   fresh_ = User::Instance()->Data();
+  // The screens show for a while before the first level, as in the game.
+  for (int i = 0; i < kFramesBeforeLevel; ++i) FrameLoop::RunFrame(LevelRunner::kFrameSeconds);
+  probe_.Clear();
   return true;
 }
 

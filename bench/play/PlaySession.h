@@ -78,6 +78,8 @@ struct PlayedLevel {
 class PlaySession {
  public:
   enum class Mode { Headless, Window };
+  // Frames of the screens alone before the first level.
+  static constexpr int kFramesBeforeLevel = 30;
   PlaySession();
   ~PlaySession();
   PlaySession(const PlaySession&) = delete;
