@@ -194,18 +194,27 @@ void DrawList::BuildCamera(const Camera& cam) {
   }
 
   // Opaque: one batch per key, grouped by shader then material so state
-  // changes are few. The sorts end on the renderer order, which makes them
-  // stable without the buffer std::stable_sort allocates.
-  std::sort(opaque_.begin(), opaque_.end(), [this](const Item& a, const Item& b) {
-    if (a.key != b.key) {
-      const Key& ka = keys_[a.key];
-      const Key& kb = keys_[b.key];
-      if (ka.material->shader != kb.material->shader) return ka.material->shader < kb.material->shader;
-      if (ka.material != kb.material) return ka.material < kb.material;
-      return a.key < b.key;
-    }
-    return a.order < b.order;
+  // changes are few. The keys are few: sort them, then place the items by
+  // their key's rank in one pass, which keeps the renderer order inside a
+  // batch (and allocates nothing, unlike std::stable_sort).
+  keyOrder_.resize(keys_.size());
+  for (std::uint32_t i = 0; i < keys_.size(); ++i) keyOrder_[i] = i;
+  std::sort(keyOrder_.begin(), keyOrder_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const Key& ka = keys_[a];
+    const Key& kb = keys_[b];
+    if (ka.material->shader != kb.material->shader) return ka.material->shader < kb.material->shader;
+    if (ka.material != kb.material) return ka.material < kb.material;
+    return a < b;
   });
+  rankOfKey_.resize(keys_.size());
+  for (std::uint32_t rank = 0; rank < keyOrder_.size(); ++rank) rankOfKey_[keyOrder_[rank]] = rank;
+  // The first slot of each rank: counts, then running sums.
+  rankStart_.assign(keys_.size() + 1, 0);
+  for (const Item& item : opaque_) ++rankStart_[rankOfKey_[item.key] + 1];
+  for (size_t r = 1; r < rankStart_.size(); ++r) rankStart_[r] += rankStart_[r - 1];
+  placed_.resize(opaque_.size());
+  for (const Item& item : opaque_) placed_[rankStart_[rankOfKey_[item.key]]++] = item;
+  opaque_.swap(placed_);
   // Transparent: sorting order, then far to near; neighbours with the same
   // key still share a batch.
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {

@@ -108,7 +108,8 @@ class DrawList {
   std::vector<std::uint32_t> keySlots_;
   std::vector<Key> keys_;
   std::vector<KeyInfo> keyInfo_;
-  std::vector<Item> opaque_, transparent_;
+  std::vector<Item> opaque_, transparent_, placed_;
+  std::vector<std::uint32_t> keyOrder_, rankOfKey_, rankStart_;
 };
 
 }  // namespace engine
