@@ -4,19 +4,16 @@
 
 #include "engine/log/Debug.h"
 
-void EmbeddedBackend::Start(backend::ServerOptions options,
-                            std::function<void(const std::optional<Started>&)> onStarted) {
+void EmbeddedBackend::Start(backend::ServerOptions options) {
   if (server_) return;
   server_ = std::make_unique<backend::Server>(std::move(options));
-  std::promise<std::optional<Started>> promise;
+  std::promise<std::optional<EmbeddedBackendAddress>> promise;
   started_ = promise.get_future().share();
   // The worker only touches the server and error_ until it fulfils the
   // promise; the main thread reads them only after the future is ready.
-  worker_ = std::thread([this, promise = std::move(promise), onStarted = std::move(onStarted)]() mutable {
-    std::optional<Started> outcome;
-    if (server_->Start(&error_)) outcome = Started{server_->BaseUrl(), server_->PublicKeyXml()};
-    if (onStarted) onStarted(outcome);
-    promise.set_value(std::move(outcome));
+  worker_ = std::thread([this, promise = std::move(promise)]() mutable {
+    if (server_->Start(&error_)) promise.set_value(EmbeddedBackendAddress{server_->BaseUrl(), server_->PublicKeyXml()});
+    else promise.set_value(std::nullopt);
   });
 }
 
@@ -24,7 +21,7 @@ void EmbeddedBackend::Poll() {
   if (reported_ || !started_.valid()) return;
   if (started_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   reported_ = true;
-  if (const std::optional<Started>& s = started_.get()) engine::Debug::Log("embedded back end at " + s->baseUrl);
+  if (const auto& address = started_.get()) engine::Debug::Log("embedded back end at " + address->rootUrl);
   else engine::Debug::LogError("embedded back end did not start: " + error_);
 }
 

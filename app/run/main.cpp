@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -60,12 +58,13 @@ int main(int argc, char** argv) {
   }
   if (options.offline) engine::SetOfflineMode();
 
-  // ---- The back end the chain layer talks to --------------------------
-  // In-process by default, so the whole game works with no outside service.
-  // The embedded one starts on a worker thread (its first start makes its
-  // key pair) while the window opens and the opening screen shows; the
-  // chain client holds its first message until it is up.
+  // The back end the chain layer talks to: in-process by default, so the
+  // whole game works with no outside service.
+  std::string backendUrl;
 #ifdef TOLVAN_HAVE_BACKEND
+  // ---- The embedded back end starts on a worker thread (its first start
+  // makes its key pair) while the window opens and the opening screen
+  // shows; the chain client holds its first message until it is up.
   EmbeddedBackend embedded;
   int embeddedHook = 0;
   if (options.backend == "embedded") {
@@ -73,26 +72,22 @@ int main(int argc, char** argv) {
     bo.dataDir = engine::DataFolder::Get() / "backend";
     bo.logToStderr = false;
     bo.threads = 8;  // a kept-alive connection holds a serving thread for a while
-    std::function<void(const std::optional<EmbeddedBackend::Started>&)> onStarted;
-#ifdef TOLVAN_HAVE_CHAIN
-    // The chain client's pending back end, fulfilled by the worker.
-    auto address = std::make_shared<std::promise<std::optional<NFTConfig::BackendAddress>>>();
-    NFTConfig::SetPendingBackend(address->get_future().share());
-    onStarted = [address](const std::optional<EmbeddedBackend::Started>& s) {
-      if (s) address->set_value(NFTConfig::BackendAddress{s->baseUrl, s->publicKeyXml});
-      else address->set_value(std::nullopt);
-    };
-#endif
-    embedded.Start(std::move(bo), std::move(onStarted));
+    embedded.Start(std::move(bo));
     embeddedHook = engine::FrameLoop::AddHook(engine::FrameStage::Input, [&embedded] { embedded.Poll(); });
   }
+  // ----
 #endif
+  if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
 #ifdef TOLVAN_HAVE_CHAIN
-  if (options.backend != "embedded" && options.backend != "none")
-    NFTConfig::SetBackendOverride(options.backend, std::nullopt);
+  // The chain client talks to the back end chosen here; the embedded one
+  // also gives its public key for the registration payload, once it is up.
+#ifdef TOLVAN_HAVE_BACKEND
+  if (embedded.started().valid()) NFTConfig::SetPendingBackend(embedded.started());
+  else
+#endif
+  if (!backendUrl.empty()) NFTConfig::SetBackendOverride(backendUrl, std::nullopt);
   NFTConfig::SetTestFlag(options.test);
 #endif
-  // ---------------------------------------------------------------------
 
   std::unique_ptr<engine::Platform> platform;
 #ifdef TOLVAN_HAVE_WINDOW
