@@ -14,7 +14,7 @@
 //   BM_PlayedLevel     one level played to its result after one warm-up run
 //                      of it: every frame's time (median_ms, p99_ms,
 //                      worst_ms; in the window with the GPU's work waited
-//                      for) and heap allocations (allocs_per_frame,
+//                      for; worst_at: which frame) and heap allocations (allocs_per_frame,
 //                      allocating_frames, max_allocs). Targets: 0
 //                      allocations; in the window under Mesa's software
 //                      renderer at 540 x 960 a median of at most 8 ms and
@@ -93,7 +93,10 @@ void BM_PlayedLevel(benchmark::State& state) {
   PlayedLevel run;
   for (auto _ : state) run = session.PlayLevel(level);
   long long allocations = 0, allocating = 0, most = 0;
-  for (const FrameSample& f : run.frames) {
+  size_t worstAt = 0;
+  for (size_t i = 0; i < run.frames.size(); ++i) {
+    const FrameSample& f = run.frames[i];
+    if (f.ms > run.frames[worstAt].ms) worstAt = i;
     allocations += f.allocations;
     allocating += f.allocations > 0 ? 1 : 0;
     most = std::max(most, f.allocations);
@@ -106,6 +109,7 @@ void BM_PlayedLevel(benchmark::State& state) {
   state.counters["median_ms"] = FrameMsQuantile(run.frames, 0.5);
   state.counters["p99_ms"] = FrameMsQuantile(run.frames, 0.99);
   state.counters["worst_ms"] = FrameMsQuantile(run.frames, 1.0);
+  state.counters["worst_at"] = static_cast<double>(worstAt);  // frame of the run
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
   state.counters["allocating_frames"] = static_cast<double>(allocating);
   state.counters["max_allocs"] = static_cast<double>(most);
