@@ -13,9 +13,10 @@
 //                      load_worst_ms (and its level). Target: 16.7 ms each.
 //   BM_PlayedLevel     one level played to its result after one warm-up run
 //                      of it: every frame's time (median_ms, p99_ms,
-//                      worst_ms; in the window with the GPU's work waited
-//                      for; worst_at: which frame) and heap allocations (allocs_per_frame,
-//                      allocating_frames, max_allocs). Targets: 0
+//                      worst_ms and worst_at, its frame; in the window
+//                      with the GPU's work waited for) and heap
+//                      allocations (allocs_per_frame, allocating_frames,
+//                      max_allocs). Targets: 0
 //                      allocations; in the window under Mesa's software
 //                      renderer at 540 x 960 a median of at most 8 ms and
 //                      no frame over 16.7 ms at p99.
