@@ -10,6 +10,7 @@
 #include "app/run/RunOptions.h"
 #include "engine/ads/AdMediation.h"
 #include "engine/app/Application.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/log/Debug.h"
 #include "engine/network/OfflineMode.h"
@@ -17,7 +18,7 @@
 #include "engine/storage/DataFolder.h"
 
 #ifdef TOLVAN_HAVE_BACKEND
-#include "backend/Server.h"
+#include "app/run/EmbeddedBackend.h"
 #endif
 #ifdef TOLVAN_HAVE_CHAIN
 #include "chain/api/NFTConfig.h"
@@ -85,28 +86,27 @@ int main(int argc, char** argv) {
   // whole game works with no outside service.
   std::string backendUrl;
 #ifdef TOLVAN_HAVE_BACKEND
-  std::unique_ptr<backend::Server> embedded;
+  // ---- The embedded back end starts on a worker thread (its first start
+  // makes its key pair) while the window opens and the opening screen
+  // shows; the chain client holds its first message until it is up.
+  EmbeddedBackend embedded;
+  int embeddedHook = 0;
   if (options.backend == "embedded") {
     backend::ServerOptions bo;
     bo.dataDir = engine::DataFolder::Get() / "backend";
     bo.logToStderr = false;
     bo.threads = 8;  // a kept-alive connection holds a serving thread for a while
-    embedded = std::make_unique<backend::Server>(bo);
-    if (!embedded->Start(&error)) {
-      engine::Debug::LogError("embedded back end did not start: " + error);
-      embedded.reset();
-    } else {
-      backendUrl = embedded->BaseUrl();
-      engine::Debug::Log("embedded back end at " + backendUrl);
-    }
+    embedded.Start(std::move(bo));
+    embeddedHook = engine::FrameLoop::AddHook(engine::FrameStage::Input, [&embedded] { embedded.Poll(); });
   }
+  // ----
 #endif
   if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
 #ifdef TOLVAN_HAVE_CHAIN
   // The chain client talks to the back end chosen here; the embedded one
-  // also gives its public key for the registration payload.
+  // also gives its public key for the registration payload, once it is up.
 #ifdef TOLVAN_HAVE_BACKEND
-  if (embedded) NFTConfig::SetBackendOverride(backendUrl, embedded->PublicKeyXml());
+  if (embedded.started().valid()) NFTConfig::SetPendingBackend(embedded.started());
   else
 #endif
   if (!backendUrl.empty()) {
@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
   platform->Shutdown();
   engine::Application::Shutdown();
 #ifdef TOLVAN_HAVE_BACKEND
-  if (embedded) embedded->Stop();
+  if (embeddedHook) engine::FrameLoop::RemoveHook(embeddedHook);
+  embedded.Stop();
 #endif
   return status;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs the render benchmark in a private Xvfb with Mesa's software renderer
-# (the machine the frame-time goal is set for). Xvfb picks a free display
-# itself. Arguments after the program go to it, e.g. --benchmark_repetitions=3.
+# Runs a window benchmark (bench_render, bench_play, bench_startup) in a
+# private Xvfb with Mesa's software renderer (the machine the frame-time
+# goals are set for). Xvfb picks a free display itself. Arguments after the
+# program go to it, e.g. --benchmark_repetitions=3.
 #   bench/render/run-under-xvfb.sh build/rel/bench/render/bench_render
 set -euo pipefail
-program="${1:?path of bench_render}"
+program="${1:?path of the benchmark program}"
 shift
 number_file="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &

@@ -1,7 +1,9 @@
-// Every benchmark program links benchmark_main; files define no main of their own.
 // Replaces the global operator new of a benchmark program with a counting one.
 
 #include "bench/support/Allocations.h"
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -9,22 +11,55 @@
 
 namespace {
 std::atomic<long long> g_count{0};
+std::atomic<bool> g_tracing{false};
+thread_local bool t_inTrace = false;
+
+// The call stack of one allocation to standard error, as addresses
+// (addr2line -f -C -e PROGRAM turns them into functions and lines).
+void Trace(std::size_t n) {
+  if (t_inTrace) return;
+  t_inTrace = true;
+  void* frames[24];
+  int depth = backtrace(frames, 24);
+  char line[64];
+  int len = 0;
+  const char* head = "allocation of ";
+  for (const char* p = head; *p; ++p) line[len++] = *p;
+  char digits[24];
+  int d = 0;
+  do {
+    digits[d++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n && d < 24);
+  while (d) line[len++] = digits[--d];
+  line[len++] = '\n';
+  (void)!write(2, line, static_cast<size_t>(len));
+  backtrace_symbols_fd(frames + 2, depth > 2 ? depth - 2 : 0, 2);
+  t_inTrace = false;
 }
+
+void* Allocate(std::size_t n) {
+  g_count.fetch_add(1, std::memory_order_relaxed);
+  if (g_tracing.load(std::memory_order_relaxed)) Trace(n);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
 
 namespace tolvan::bench {
 long long AllocationCount() { return g_count.load(std::memory_order_relaxed); }
+void TraceAllocations(bool on) { g_tracing.store(on, std::memory_order_relaxed); }
+bool AllocationTracingWanted() {
+  static const bool wanted = [] {
+    const char* v = std::getenv("TOLVAN_BENCH_TRACE_ALLOCATIONS");
+    return v && *v && *v != '0';
+  }();
+  return wanted;
+}
 }  // namespace tolvan::bench
 
-void* operator new(std::size_t n) {
-  g_count.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_count.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -1,6 +1,9 @@
 #include "chain/api/NFTConfig.h"
 
+#include <chrono>
+
 #include "chain/api/TextAsset.h"
+#include "engine/log/Debug.h"
 #include "engine/system/SystemServices.h"
 
 namespace {
@@ -9,10 +12,27 @@ struct Switches {
   std::optional<bool> ios;  // set by tests; else the platform decides
   std::optional<std::string> rootUrl;
   std::optional<std::string> rsaKey;
+  std::shared_future<std::optional<NFTConfig::BackendAddress>> pending;
 };
 Switches& S() {
   static Switches s;
   return s;
+}
+
+// Turns a pending back end into the override once it is up, waiting for it
+// when it is not yet.
+void ResolvePending() {
+  Switches& s = S();
+  if (!s.pending.valid()) return;
+  if (s.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    engine::Debug::Log("waiting for the back end to start");
+    s.pending.wait();
+  }
+  std::optional<NFTConfig::BackendAddress> address = s.pending.get();
+  s.pending = {};
+  if (!address) return;
+  s.rootUrl = address->rootUrl;
+  s.rsaKey = address->rsaKey;
 }
 }  // namespace
 
@@ -21,6 +41,7 @@ NFTConfig::NFTConfig() { Reload(); }
 void NFTConfig::Reload() { static_cast<NFTConfigFields&>(*this) = ReadRecordAsset<NFTConfigFields>("NFT_Config"); }
 
 std::string NFTConfig::RootUrl() {
+  ResolvePending();
   if (S().rootUrl) return *S().rootUrl;
   const NFTConfig& c = *Instance();
   return S().test ? c.TestRootUrl : c.ProductionRootUrl;
@@ -32,6 +53,7 @@ std::int32_t NFTConfig::Id() const {
 }
 
 std::string NFTConfig::RSAKey() const {
+  ResolvePending();
   if (S().rsaKey) return *S().rsaKey;
   // The shipped keys belong to the shipped back ends; another back end's
   // key must be given with it.
@@ -50,6 +72,13 @@ bool NFTConfig::IsIOSPlayer() {
 void NFTConfig::SetBackendOverride(std::optional<std::string> rootUrl, std::optional<std::string> rsaKey) {
   S().rootUrl = std::move(rootUrl);
   S().rsaKey = std::move(rsaKey);
+  S().pending = {};
+}
+
+void NFTConfig::SetPendingBackend(std::shared_future<std::optional<BackendAddress>> pending) {
+  S().rootUrl.reset();
+  S().rsaKey.reset();
+  S().pending = std::move(pending);
 }
 
 void NFTConfig::ResetSwitches() { S() = Switches{}; }

@@ -5,10 +5,12 @@
 // test base URLs, the test-mode key, the request time limit).
 //
 // The program may replace the base URL and the key at start-up (the
-// embedded development back end, --backend URL) with SetBackendOverride;
-// the boot object reports its test flag with SetTestFlag.
+// embedded development back end, --backend URL) with SetBackendOverride,
+// or, for a back end that is still starting, with SetPendingBackend; the
+// boot object reports its test flag with SetTestFlag.
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -66,6 +68,17 @@ class NFTConfig : public Singleton<NFTConfig>, public NFTConfigFields {
   // Base URL and key of the back end the program started or was pointed to;
   // nullopt removes an override.
   static void SetBackendOverride(std::optional<std::string> rootUrl, std::optional<std::string> rsaKey);
+  // A back end that is still starting (the embedded one starts on a worker
+  // thread while the opening screen shows). The first RootUrl() or RSAKey()
+  // waits until `pending` is ready, so no message can go out before the
+  // back end is up, and then uses its address and key as an override. None
+  // (the start failed) leaves the built-in addresses. SetBackendOverride and
+  // ResetSwitches drop a pending back end.
+  struct BackendAddress {
+    std::string rootUrl;
+    std::string rsaKey;
+  };
+  static void SetPendingBackend(std::shared_future<std::optional<BackendAddress>> pending);
   // Test flag off, not iOS, no overrides (tests start from here).
   static void ResetSwitches();
 };

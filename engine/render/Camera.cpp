@@ -27,12 +27,18 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
+void Camera::GetAllCameras(std::vector<Camera*>& out) {
+  out.clear();
   for (Camera* c : Registry())
     if (c->alive() && c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return out;
+  // Insertion sort: stable, in place (std::stable_sort takes a buffer), and
+  // there are only a few cameras.
+  for (size_t i = 1; i < out.size(); ++i) {
+    Camera* c = out[i];
+    size_t j = i;
+    for (; j > 0 && c->depth < out[j - 1]->depth; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }

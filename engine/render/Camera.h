@@ -32,8 +32,10 @@ class Camera : public Behaviour {
 
   // The enabled camera tagged "MainCamera" (first found), or null.
   static Camera* main();
-  // Enabled cameras on active objects, sorted by depth.
-  static std::vector<Camera*> allCameras();
+  // Enabled cameras on active objects, sorted by depth (cameras of equal
+  // depth in the order they were enabled), into `out`: a list kept by the
+  // caller, so that no frame allocates once it has grown.
+  static void GetAllCameras(std::vector<Camera*>& out);
 
   float aspect() const;
   Matrix4x4 projectionMatrix() const;

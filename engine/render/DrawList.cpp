@@ -73,10 +73,36 @@ void DrawList::Build() {
   batches_.clear();
   instances_.clear();
   stats_ = {};
-  for (Camera* cam : Camera::allCameras()) BuildCamera(*cam);
+  Camera::GetAllCameras(cameras_);
+  for (Camera* cam : cameras_) BuildCamera(*cam);
   stats_.cameras = static_cast<int>(views_.size());
   stats_.batches = static_cast<int>(batches_.size());
   stats_.instances = static_cast<int>(instances_.size());
+}
+
+std::uint32_t DrawList::FindOrAddKey(const Key& key, bool& added) {
+  added = false;
+  if (keySlots_.size() < 2 * (keys_.size() + 1)) {
+    // Grow and put the keys of this camera back in.
+    size_t size = keySlots_.empty() ? 64 : keySlots_.size() * 2;
+    keySlots_.assign(size, 0);
+    for (std::uint32_t i = 0; i < keys_.size(); ++i) {
+      size_t slot = KeyHash{}(keys_[i]) & (size - 1);
+      while (keySlots_[slot]) slot = (slot + 1) & (size - 1);
+      keySlots_[slot] = i + 1;
+    }
+  }
+  const size_t mask = keySlots_.size() - 1;
+  for (size_t slot = KeyHash{}(key) & mask;; slot = (slot + 1) & mask) {
+    std::uint32_t entry = keySlots_[slot];
+    if (entry == 0) {
+      keys_.push_back(key);
+      keySlots_[slot] = static_cast<std::uint32_t>(keys_.size());
+      added = true;
+      return static_cast<std::uint32_t>(keys_.size() - 1);
+    }
+    if (keys_[entry - 1] == key) return entry - 1;
+  }
 }
 
 void DrawList::BuildCamera(const Camera& cam) {
@@ -89,12 +115,13 @@ void DrawList::BuildCamera(const Camera& cam) {
   v.background = cam.backgroundColor;
   v.firstBatch = static_cast<std::uint32_t>(batches_.size());
 
-  keyIndex_.clear();
+  std::fill(keySlots_.begin(), keySlots_.end(), 0u);
   keys_.clear();
   keyInfo_.clear();
   opaque_.clear();
   transparent_.clear();
 
+  std::uint32_t order = 0;
   for (Renderer* r : Renderer::All()) {
     if (!r->alive() || !r->isActiveAndEnabled()) continue;
     if (!(cam.cullingMask & LayerMask::Bit(r->gameObject()->layer()))) continue;
@@ -125,9 +152,9 @@ void DrawList::BuildCamera(const Camera& cam) {
     if (!key.texture) key.texture = mat->mainTexture.get();
     if (!block.isEmpty() && NeedsOverrides(block)) key.overrides = &block;
 
-    auto [it, added] = keyIndex_.try_emplace(key, static_cast<std::uint32_t>(keys_.size()));
+    bool added = false;
+    const std::uint32_t keyIndex = FindOrAddKey(key, added);
     if (added) {
-      keys_.push_back(key);
       KeyInfo info;
       info.progress = mat->GetFloat("_Progress");
       info.gloss = mat->GetFloat("_Gloss");
@@ -137,11 +164,13 @@ void DrawList::BuildCamera(const Camera& cam) {
                                       Property(*mat, {}, "_Amplitude", 1), b.min().y};
       keyInfo_.push_back(info);
     }
-    const KeyInfo& info = keyInfo_[it->second];
+    const KeyInfo& info = keyInfo_[keyIndex];
 
     Item item;
-    item.key = it->second;
+    item.key = keyIndex;
+    item.order = order++;
     item.depth = v.view.MultiplyPoint3x4(center).z;
+    if (std::isnan(item.depth)) item.depth = 0;  // the sorts need an order
     item.sortingOrder = r->sortingOrder;
     item.instance.model = model;
     const Color* blockColor = block.FindColor("_Color");
@@ -165,20 +194,33 @@ void DrawList::BuildCamera(const Camera& cam) {
   }
 
   // Opaque: one batch per key, grouped by shader then material so state
-  // changes are few; the order inside a batch does not matter.
-  std::stable_sort(opaque_.begin(), opaque_.end(), [this](const Item& a, const Item& b) {
-    if (a.key == b.key) return false;
-    const Key& ka = keys_[a.key];
-    const Key& kb = keys_[b.key];
+  // changes are few. The keys are few: sort them, then place the items by
+  // their key's rank in one pass, which keeps the renderer order inside a
+  // batch (and allocates nothing, unlike std::stable_sort).
+  keyOrder_.resize(keys_.size());
+  for (std::uint32_t i = 0; i < keys_.size(); ++i) keyOrder_[i] = i;
+  std::sort(keyOrder_.begin(), keyOrder_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const Key& ka = keys_[a];
+    const Key& kb = keys_[b];
     if (ka.material->shader != kb.material->shader) return ka.material->shader < kb.material->shader;
     if (ka.material != kb.material) return ka.material < kb.material;
-    return a.key < b.key;
+    return a < b;
   });
+  rankOfKey_.resize(keys_.size());
+  for (std::uint32_t rank = 0; rank < keyOrder_.size(); ++rank) rankOfKey_[keyOrder_[rank]] = rank;
+  // The first slot of each rank: counts, then running sums.
+  rankStart_.assign(keys_.size() + 1, 0);
+  for (const Item& item : opaque_) ++rankStart_[rankOfKey_[item.key] + 1];
+  for (size_t r = 1; r < rankStart_.size(); ++r) rankStart_[r] += rankStart_[r - 1];
+  placed_.resize(opaque_.size());
+  for (const Item& item : opaque_) placed_[rankStart_[rankOfKey_[item.key]]++] = item;
+  opaque_.swap(placed_);
   // Transparent: sorting order, then far to near; neighbours with the same
   // key still share a batch.
-  std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+  std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    return a.depth > b.depth;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.order < b.order;
   });
 
   auto emit = [this](const std::vector<Item>& items, bool transparent) {

@@ -8,7 +8,6 @@
 // "member" shader) get their body motion folded into the matrix.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -56,7 +55,8 @@ struct DrawStats {
 
 class DrawList {
  public:
-  // Collects the frame from Camera::allCameras() and Renderer::All().
+  // Collects the frame from Camera::GetAllCameras() and Renderer::All().
+  // Once its buffers have grown to a scene's size, a build allocates nothing.
   void Build();
 
   const std::vector<CameraView>& views() const { return views_; }
@@ -88,21 +88,28 @@ class DrawList {
   };
   struct Item {
     std::uint32_t key;
+    std::uint32_t order;  // place in the renderer list: sorts stay stable
     float depth;
     int sortingOrder;
     DrawInstance instance;
   };
   void BuildCamera(const Camera& camera);
+  // The index of the key in keys_, added (with `added` set) when new.
+  std::uint32_t FindOrAddKey(const Key& key, bool& added);
 
   std::vector<CameraView> views_;
   std::vector<DrawBatch> batches_;
   std::vector<DrawInstance> instances_;
   DrawStats stats_;
-  // Scratch, kept between frames to avoid allocations.
-  std::unordered_map<Key, std::uint32_t, KeyHash> keyIndex_;
+  // Scratch, kept between frames to avoid allocations. keySlots_ is an
+  // open-addressing table of indices into keys_ plus one (0: empty slot),
+  // its size a power of two at least twice the keys of a camera.
+  std::vector<Camera*> cameras_;
+  std::vector<std::uint32_t> keySlots_;
   std::vector<Key> keys_;
   std::vector<KeyInfo> keyInfo_;
-  std::vector<Item> opaque_, transparent_;
+  std::vector<Item> opaque_, transparent_, placed_;
+  std::vector<std::uint32_t> keyOrder_, rankOfKey_, rankStart_;
 };
 
 }  // namespace engine

@@ -6,10 +6,14 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chain/api/GuideFlowConfig.h"
@@ -169,6 +173,45 @@ TEST_F(ChainAssetsTest, ConfigurationComesFromTheAssetWithTestModeAndOverrides) 
     EXPECT_EQ(c->Id(), k.id) << "the game id is not overridden";
     NFTConfig::SetBackendOverride(std::nullopt, std::nullopt);
   }
+}
+
+// The embedded back end starts on a worker thread: the first address asked
+// for must wait until it is up (a message sent earlier would go elsewhere),
+// and a failed start leaves the built-in address.
+TEST_F(ChainAssetsTest, APendingBackEndHoldsTheFirstAddressUntilItIsUp) {
+  NFTConfig::ResetSwitches();
+  NFTConfig* c = NFTConfig::Instance();
+  struct Case {
+    const char* name;
+    std::optional<NFTConfig::BackendAddress> started;
+    std::string root, key;
+  };
+  const Case cases[] = {
+      {"started", NFTConfig::BackendAddress{"http://127.0.0.1:2/api/v1/", "<started/>"}, "http://127.0.0.1:2/api/v1/",
+       "<started/>"},
+      {"failed", std::nullopt, c->ProductionRootUrl, c->Android_RSAKey},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::promise<std::optional<NFTConfig::BackendAddress>> promise;
+    NFTConfig::SetPendingBackend(promise.get_future().share());
+    std::atomic<bool> answered{false};
+    std::thread starter([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      answered = true;
+      promise.set_value(k.started);
+    });
+    EXPECT_EQ(NFTConfig::RootUrl(), k.root);
+    EXPECT_TRUE(answered) << "the address was given out before the back end was up";
+    EXPECT_EQ(c->RSAKey(), k.key);
+    starter.join();
+  }
+  // An override given later replaces a back end still pending.
+  std::promise<std::optional<NFTConfig::BackendAddress>> never;
+  NFTConfig::SetPendingBackend(never.get_future().share());
+  NFTConfig::SetBackendOverride(std::string("http://127.0.0.1:3/api/v1/"), std::string("<key/>"));
+  EXPECT_EQ(NFTConfig::RootUrl(), "http://127.0.0.1:3/api/v1/");
+  NFTConfig::ResetSwitches();
 }
 
 TEST_F(ChainAssetsTest, EveryBuiltInKeyIsA2048BitKeyInXmlForm) {

@@ -174,6 +174,40 @@ TEST_F(DrawListTest, TransparentSurfacesDrawAfterOpaqueFarToNear) {
   EXPECT_EQ(transparentOrder(Frame()), (std::vector<float>{4, 2, 1, 8}));
 }
 
+// The list keeps its key table between frames: more materials than the
+// table first holds must still each get a batch of their own, a frame with
+// fewer keys after one with many must not keep the old ones, and renderers
+// of one batch keep the order they were made in, frame after frame.
+TEST_F(DrawListTest, ManyMaterialsKeepTheirOwnBatchesFrameAfterFrame) {
+  MakeCamera({0, 5, -10});
+  std::vector<MaterialPtr> materials;
+  std::vector<MeshRenderer*> renderers;
+  for (int m = 0; m < 150; ++m) {
+    materials.push_back(std::make_shared<Material>());
+    materials.back()->color = Color{static_cast<float>(m) / 150.0f, 0, 0, 1};
+    for (int k = 0; k < 2; ++k)
+      renderers.push_back(MakeBox({static_cast<float>(k), 0, static_cast<float>(m % 20)}, materials.back()));
+  }
+  DrawList list;
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    list.Build();
+    ASSERT_EQ(list.stats().batches, 150);
+    for (const DrawBatch& b : list.batches()) {
+      ASSERT_EQ(b.instanceCount, 2u);
+      const DrawInstance& first = list.instances()[b.firstInstance];
+      const DrawInstance& second = list.instances()[b.firstInstance + 1];
+      EXPECT_EQ(first.color, b.material->color);
+      EXPECT_LT(first.model.m[3][0], second.model.m[3][0]) << "renderers of a batch stay in the order they were made";
+    }
+  }
+  // Most renderers gone: only the keys still drawn are left.
+  for (size_t i = 4; i < renderers.size(); ++i) renderers[i]->SetEnabled(false);
+  list.Build();
+  EXPECT_EQ(list.stats().batches, 2);
+  EXPECT_EQ(list.stats().instances, 4);
+}
+
 TEST_F(DrawListTest, SpritesAndRenderersWithoutMaterial) {
   MakeCamera();
   auto* go = GameObject::Create("Hint");

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include "engine/backends/sdl/GlShaders.h"
 #include "engine/log/Debug.h"
 #include "engine/render/DepthFogEffect.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
@@ -52,13 +54,29 @@ int ShaderKind(const std::string& shader) {
 
 void FlipRows(std::vector<std::uint8_t>& rgba, int w, int h) {
   const size_t row = static_cast<size_t>(w) * 4;
-  std::vector<std::uint8_t> tmp(row);
   for (int y = 0; y < h / 2; ++y) {
     std::uint8_t* a = rgba.data() + row * static_cast<size_t>(y);
     std::uint8_t* b = rgba.data() + row * static_cast<size_t>(h - 1 - y);
-    std::copy(a, a + row, tmp.data());
-    std::copy(b, b + row, a);
-    std::copy(tmp.data(), tmp.data() + row, b);
+    std::swap_ranges(a, a + row, b);
+  }
+}
+
+// Halves an RGBA image with a 2 x 2 box filter (an odd last row or column
+// is left out, as the next level's size rounds down).
+void HalveImage(const std::vector<std::uint8_t>& src, int w, int h, std::vector<std::uint8_t>& out, int& outW,
+                int& outH) {
+  outW = std::max(1, w / 2);
+  outH = std::max(1, h / 2);
+  out.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH) * 4);
+  auto at = [&](int x, int y) { return src.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4; };
+  for (int y = 0; y < outH; ++y) {
+    const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+    for (int x = 0; x < outW; ++x) {
+      const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+      const std::uint8_t *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+      std::uint8_t* o = out.data() + (static_cast<size_t>(y) * static_cast<size_t>(outW) + static_cast<size_t>(x)) * 4;
+      for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
   }
 }
 
@@ -109,7 +127,21 @@ unsigned BuildGlProgram(const char* vertex, const char* fragment, std::string* e
   return p;
 }
 
-GlRenderer::GlRenderer() = default;
+GlRenderer::GlRenderer() {
+  spareMeshes_.reserve(kSpareEntries);
+  spareTextures_.reserve(kSpareEntries);
+}
+
+template <class Map, class Spare>
+typename Map::mapped_type& GlRenderer::Entry(Map& map, Spare& spare, std::uint64_t id) {
+  if (auto it = map.find(id); it != map.end()) return it->second;
+  if (spare.empty()) return map[id];
+  typename Map::node_type node = std::move(spare.back());
+  spare.pop_back();
+  node.key() = id;
+  node.mapped() = {};
+  return map.insert(std::move(node)).position->second;
+}
 GlRenderer::~GlRenderer() { Shutdown(); }
 
 bool GlRenderer::Init(std::string* error) {
@@ -145,8 +177,10 @@ void GlRenderer::Shutdown() {
     glDeleteBuffers(1, &m.ebo);
   }
   meshes_.clear();
+  spareMeshes_.clear();
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
   textures_.clear();
+  spareTextures_.clear();
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -156,7 +190,7 @@ void GlRenderer::Shutdown() {
 }
 
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
-  GpuMesh& g = meshes_[mesh.id()];
+  GpuMesh& g = Entry(meshes_, spareMeshes_, mesh.id());
   g.lastUsed = frame_;
   if (g.vao && g.version == mesh.version()) return &g;
   if (!g.vao) {
@@ -165,7 +199,8 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     glGenBuffers(1, &g.ebo);
   }
   // Interleaved position, normal, uv.
-  std::vector<float> data;
+  std::vector<float>& data = vertexData_;
+  data.clear();
   data.reserve(mesh.vertices.size() * 8);
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     Vector3 p = mesh.vertices[i];
@@ -206,12 +241,12 @@ unsigned GlRenderer::TextureFor(const Texture* t) {
     return it->second.id ? it->second.id : white_;
   }
   int w = t->width(), h = t->height();
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t>& rgba = pixels_;
   if (!t->pixels().empty()) {
-    rgba = t->pixels();
+    rgba.assign(t->pixels().begin(), t->pixels().end());
   } else if (!Decode(t->encoded(), w, h, rgba)) {
     Debug::LogError("texture " + t->name + " could not be decoded: " + IMG_GetError());
-    textures_[t->id()] = {0, frame_};
+    Entry(textures_, spareTextures_, t->id()) = {0, frame_};
     return white_;
   }
   const_cast<Texture*>(t)->SetSize(w, h);
@@ -222,14 +257,114 @@ unsigned GlRenderer::TextureFor(const Texture* t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   bool smooth = t->filterMode == FilterMode::Bilinear;
-  if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+  if (smooth) UploadMipmaps(w, h);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   GLint wrap = t->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  textures_[t->id()] = {id, frame_};
+  Entry(textures_, spareTextures_, t->id()) = {id, frame_};
   return id;
+}
+
+void GlRenderer::UploadMipmaps(int w, int h) {
+  // Made here rather than with glGenerateMipmap: Mesa's software renderer
+  // builds the shaders of its mipmap blit on first use, some 60 ms, which
+  // would fall into the frame that first shows a picture.
+  int level = 0;
+  while (w > 1 || h > 1) {
+    int nw = 0, nh = 0;
+    HalveImage(pixels_, w, h, mipmap_, nw, nh);
+    std::swap(pixels_, mipmap_);
+    w = nw;
+    h = nh;
+    glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+}
+
+void GlRenderer::WarmUp(int dw, int dh) {
+  if (!ready_) return;
+  glViewport(0, 0, dw, dh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(dw / 2, dh / 2, 2, 2);  // the middle, where the warm-up cube is
+
+  // One instance: the cube as it is (the view-projection is the identity).
+  const DrawInstance instance{Matrix4x4::identity(), Color::white(), {0, 0, 0, 0}};
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (instanceCapacity_ < sizeof instance) {
+    instanceCapacity_ = sizeof instance;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof instance, &instance);
+
+  CameraView view;
+  DrawSky(view);
+
+  // Pictures as the textures of the frames are made: with mipmaps or
+  // without, repeating or clamped.
+  struct Kind {
+    bool mipmaps;
+    GLint wrap;
+  };
+  const Kind kinds[] = {{true, GL_REPEAT}, {true, GL_CLAMP_TO_EDGE}, {false, GL_REPEAT}, {false, GL_CLAMP_TO_EDGE}};
+  GLuint textures[4] = {};
+  glGenTextures(4, textures);
+  const std::uint8_t px[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  for (int i = 0; i < 4; ++i) {
+    glBindTexture(GL_TEXTURE_2D, textures[i]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    if (kinds[i].mipmaps) glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kinds[i].mipmaps ? 1 : 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kinds[i].mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kinds[i].mipmaps ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kinds[i].wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kinds[i].wrap);
+  }
+
+  GpuMesh* cube = MeshFor(*Mesh::Primitive(PrimitiveType::Cube));
+  glUseProgram(world_);
+  const Matrix4x4 identity = Matrix4x4::identity();
+  glUniformMatrix4fv(wu_.viewProj, 1, GL_FALSE, identity.data());
+  glUniform4f(wu_.texST, 1, 1, 0, 0);
+  glUniform1i(wu_.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glBindVertexArray(cube->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = sizeof(DrawInstance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(c * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawInstance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawInstance, params)));
+  // Opaque, transparent, and transparent without face culling (sprites);
+  // with the white texture and each kind of picture.
+  for (int state = 0; state < 3; ++state) {
+    if (state == 0) {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    } else {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    if (state == 2) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    for (int t = -1; t < 4; ++t) {
+      glUniform1i(wu_.hasTex, t >= 0 ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, t >= 0 ? textures[t] : white_);
+      glDrawElementsInstanced(GL_TRIANGLES, cube->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    }
+  }
+  glBindVertexArray(0);
+  glDeleteTextures(4, textures);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::ForgetUnused() {
@@ -238,7 +373,10 @@ void GlRenderer::ForgetUnused() {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ebo);
-      it = meshes_.erase(it);
+      auto next = std::next(it);
+      if (spareMeshes_.size() < kSpareEntries) spareMeshes_.push_back(meshes_.extract(it));
+      else meshes_.erase(it);
+      it = next;
     } else {
       ++it;
     }
@@ -246,7 +384,10 @@ void GlRenderer::ForgetUnused() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frame_ - it->second.lastUsed > kForgetAfterFrames) {
       if (it->second.id) glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
+      auto next = std::next(it);
+      if (spareTextures_.size() < kSpareEntries) spareTextures_.push_back(textures_.extract(it));
+      else textures_.erase(it);
+      it = next;
     } else {
       ++it;
     }

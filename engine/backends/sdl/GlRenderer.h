@@ -36,6 +36,12 @@ class GlRenderer {
   // Draws the world (and then the UI hook, if any) into the current
   // framebuffer: black bars outside the letterboxed game area.
   void RenderFrame(const DrawList& list, const Letterbox& box, int drawableWidth, int drawableHeight);
+  // Draws once with every program and state the frames use, into a few
+  // pixels of the back buffer that the next frame clears: Mesa's software
+  // renderer builds the machine code of each combination on first use, some
+  // milliseconds each, which would otherwise fall into the frame that first
+  // shows a level. Call it after a frame was shown.
+  void WarmUp(int drawableWidth, int drawableHeight);
   // The framebuffer's pixels as RGBA, rows from the top.
   std::vector<std::uint8_t> ReadPixels(int width, int height);
 
@@ -66,10 +72,17 @@ class GlRenderer {
   };
 
   GpuMesh* MeshFor(const Mesh& mesh);
+  // The cache entry for a mesh or texture id, made from a spare entry of a
+  // forgotten one when there is one (a new entry then allocates nothing).
+  template <class Map, class Spare>
+  static typename Map::mapped_type& Entry(Map& map, Spare& spare, std::uint64_t id);
   void DrawView(const DrawList& list, const CameraView& view);
   void DrawSky(const CameraView& view);
   void DrawBatch(const DrawBatch& batch);
   void ForgetUnused();
+  // Every smaller level of the texture bound now, from the w x h picture in
+  // pixels_ (GL rows), box-filtered on the processor.
+  void UploadMipmaps(int w, int h);
 
   unsigned world_ = 0, sky_ = 0;
   WorldUniforms wu_{};
@@ -78,8 +91,16 @@ class GlRenderer {
   size_t instanceCapacity_ = 0;
   unsigned emptyVao_ = 0;
   unsigned white_ = 0;
-  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
-  std::unordered_map<std::uint64_t, GpuTexture> textures_;
+  using Meshes = std::unordered_map<std::uint64_t, GpuMesh>;
+  using Textures = std::unordered_map<std::uint64_t, GpuTexture>;
+  static constexpr size_t kSpareEntries = 64;
+  Meshes meshes_;
+  Textures textures_;
+  std::vector<Meshes::node_type> spareMeshes_;
+  std::vector<Textures::node_type> spareTextures_;
+  // Upload scratch, kept between frames.
+  std::vector<float> vertexData_;
+  std::vector<std::uint8_t> pixels_, mipmap_;
   long frame_ = 0;
   RenderFrameStats stats_;
   bool ready_ = false;

@@ -2,13 +2,15 @@
 // Lines of text as textures, drawn with SDL2_ttf: the label's font (DejaVu
 // Sans unless it names another) with a fallback font for glyphs it lacks
 // (CJK, when a CJK font is installed). Each (font, pixel size, text) is
-// rendered once and kept while it is drawn.
+// rendered once and kept while it is drawn. A frame whose texts are all
+// cached allocates nothing; a new text reuses what a forgotten one held.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -35,16 +37,35 @@ class TextRenderer {
   size_t cachedTextures() const { return textures_.size(); }
 
   // The first installed CJK font of a short list, or empty.
-  static std::filesystem::path FallbackFontFile();
+  static const std::filesystem::path& FallbackFontFile();
 
  private:
   struct Cached {
     TextTexture texture;
     long lastUsed = 0;
   };
-  void* FontAt(const std::filesystem::path& file, int px);  // TTF_Font*
+  using Textures = std::unordered_map<std::string, Cached>;
+  static constexpr size_t kSpareEntries = 64;
+
+  void* FontAt(const std::string& file, int px);  // TTF_Font*
+  // The entry for key_, made from a spare one when there is one.
+  Cached& Insert();
+  // The line in codepoints_ as a surface: runs of the label's font and of
+  // the fallback font on one baseline. Null when nothing could be drawn.
+  void* RenderLine(void* font, int px, int ascent);  // SDL_Surface*
+  unsigned Upload(void* surface);                    // SDL_Surface*
+
   std::map<std::pair<std::string, int>, void*> fonts_;
-  std::unordered_map<std::string, Cached> textures_;
+  Textures textures_;
+  // Entries of forgotten texts, kept to hold new ones without allocating.
+  std::vector<Textures::node_type> spare_;
+  // Scratch, kept between calls.
+  std::string key_;
+  std::pair<std::string, int> fontKey_;
+  std::vector<std::uint32_t> codepoints_;
+  std::string run_;
+  std::vector<void*> parts_;
+  std::vector<std::uint8_t> pixels_;
   long frame_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Screen.h"
@@ -69,6 +70,49 @@ void UiRenderer::Push(unsigned texture, bool grey, bool alphaOnly, bool clipped,
   commands_.push_back({texture, grey, alphaOnly, clipped, opaque, clip, static_cast<std::uint32_t>(vertices_.size()),
                        static_cast<std::uint32_t>(n)});
   vertices_.insert(vertices_.end(), v, v + n);
+}
+
+void UiRenderer::WarmUp(const Letterbox& box, GlRenderer& gl) {
+  if (!program_) return;
+  // A quad over the middle of the screen, scissored to a few pixels.
+  const float cx = static_cast<float>(Screen::width()) * 0.5f, cy = static_cast<float>(Screen::height()) * 0.5f;
+  const Vertex q[6] = {{cx - 4, cy - 4, 0, 0, 1, 1, 1, 1}, {cx - 4, cy + 4, 0, 1, 1, 1, 1, 1},
+                       {cx + 4, cy + 4, 1, 1, 1, 1, 1, 1}, {cx - 4, cy - 4, 0, 0, 1, 1, 1, 1},
+                       {cx + 4, cy + 4, 1, 1, 1, 1, 1, 1}, {cx + 4, cy - 4, 1, 0, 1, 1, 1, 1}};
+  glViewport(box.x, box.y, box.width, box.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box.x + box.width / 2, box.y + box.height / 2, 2, 2);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program_);
+  glUniform2f(uScreen_, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, clampSampler_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  capacity_ = std::max(capacity_, sizeof q);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof q, q);
+  glBindTexture(GL_TEXTURE_2D, gl.whiteTexture());
+  // Plain colours without blending, then blended pictures and text.
+  for (int blend = 0; blend < 2; ++blend) {
+    if (blend) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glUniform1i(uGrey_, 0);
+    glUniform1i(uAlphaOnly_, blend);
+    glUniform1i(uHasTex_, blend);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+  glBindSampler(0, 0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glScissor(box.x, box.y, box.width, box.height);
 }
 
 void UiRenderer::Render(const UIDrawList& list, const std::vector<GUILabel>& labels, const Letterbox& box,

@@ -25,6 +25,8 @@ class UiRenderer {
   void Shutdown();
   // Screen size in game pixels; the viewport is the letterbox.
   void Render(const UIDrawList& list, const std::vector<GUILabel>& labels, const Letterbox& box, GlRenderer& gl);
+  // Draws once with each state the UI uses (see GlRenderer::WarmUp).
+  void WarmUp(const Letterbox& box, GlRenderer& gl);
   int lastDrawCalls() const { return drawCalls_; }
   int lastItems() const { return items_; }
 

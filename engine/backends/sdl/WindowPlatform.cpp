@@ -244,6 +244,15 @@ void WindowPlatform::RenderAndPresent() {
   if (!initialised_) return;
   Draw();
   SDL_GL_SwapWindow(sdl_->window);
+  if (!firstFrameShown_) {
+    // The start-up benchmark waits for this line (bench/startup).
+    firstFrameShown_ = true;
+    Debug::Log("first frame shown");
+    // Now that something shows, build what the first level would otherwise
+    // stop for (the next frame clears what this draws).
+    renderer_.WarmUp(drawableW_, drawableH_);
+    ui_.WarmUp(box_, renderer_);
+  }
 }
 
 void WindowPlatform::WaitForGpu() {

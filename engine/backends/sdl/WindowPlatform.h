@@ -76,6 +76,7 @@ class WindowPlatform : public Platform {
   int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
   bool running_ = true;
   bool initialised_ = false;
+  bool firstFrameShown_ = false;
   int inputHook_ = 0, renderHook_ = 0;
   unsigned long long lastCounter_ = 0, startCounter_ = 0;
   long long fingerId_ = -1;  // the touch that acts as the primary pointer
