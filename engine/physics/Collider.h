@@ -86,6 +86,8 @@ class Collider : public Behaviour {
   // The cached world shape and the world version it was made at (0: none).
   mutable physics::WorldShape shape_;
   mutable physics::Aabb shapeBounds_{};
+  mutable Vector3 shapeExtents_{};  // a box's half extents along x, y, z (boxExtents)
+  mutable bool hasExtents_ = false;
   mutable std::uint64_t shapeVersion_ = 0;
   mutable const Transform* shapeTransform_ = nullptr;
   mutable const void* shapeFieldsAt_ = nullptr;  // ShapeFields()
@@ -103,6 +105,16 @@ class BoxCollider : public Collider {
 
  protected:
   const void* ShapeFields() const override;  // center, size
+
+ private:
+  // The turning and scale part of the world matrix the axes and half sizes
+  // were last worked out from, with the size then: a box that has only
+  // moved (a running squad's members) keeps them and needs a new centre only.
+  mutable float linear_[9] = {};
+  mutable Vector3 linearSize_{};
+  mutable bool hasLinear_ = false;
+  mutable Vector3 axes_[3];
+  mutable Vector3 half_{};
 };
 
 class CapsuleCollider : public Collider {
