@@ -61,5 +61,6 @@ Json ResultJson(const LevelRunResult& r) {
   j["endIndex"] = r.endIndex;
   j["frames"] = r.frames;
   j["seconds"] = Rounded(r.seconds, 3);
+  if (r.fellOffAt) j["fell_off_at"] = Rounded(*r.fellOffAt, 2);
   return j;
 }

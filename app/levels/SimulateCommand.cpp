@@ -121,7 +121,15 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
     AutoPilot pilot(platform);
     o.result = runner.Play(options.autoplay ? &pilot : nullptr);
     o.ok = true;
-    if (!o.result.finished)
+    if (o.result.fellOffAt) {
+      // A fault of the game, not of the tool: the run counts as lost.
+      char where[160];
+      std::snprintf(where, sizeof where,
+                    "level %d, seed %llu: the squad fell off the track at z %.1f; the game never ends such a run, "
+                    "counted as lost",
+                    task.level, task.seed, *o.result.fellOffAt);
+      o.warning = where;
+    } else if (!o.result.finished)
       o.error = "level " + std::to_string(task.level) + " did not reach a result in " +
                 std::to_string(o.result.frames) + " frames";
     return o;
@@ -140,6 +148,7 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
       std::fprintf(err, "tolvan-levels: %s\n", o.error.c_str());
       rc = 1;
     }
+    if (!o.warning.empty()) std::fprintf(err, "tolvan-levels: warning: %s\n", o.warning.c_str());
     if (!o.ok) continue;
     ++played;
     wins += o.result.win ? 1 : 0;

@@ -17,6 +17,7 @@ std::string OutcomeToLine(const SimulationOutcome& o) {
   Json j = Json::object();
   j["ok"] = o.ok;
   j["error"] = o.error;
+  j["warning"] = o.warning;
   j["result"] = ResultJson(o.result);
   j["trackLength"] = o.result.trackLength;
   Json profile = Json::array();
@@ -32,6 +33,7 @@ bool OutcomeFromLine(const std::string& line, SimulationOutcome& o) {
     const Json& j = *parsed;
     o.ok = j.at("ok").get<bool>();
     o.error = j.at("error").get<std::string>();
+    o.warning = j.at("warning").get<std::string>();
     const Json& r = j.at("result");
     LevelRunResult& res = o.result;
     res.level = r.at("level").get<int>();
@@ -45,7 +47,7 @@ bool OutcomeFromLine(const std::string& line, SimulationOutcome& o) {
     res.endIndex = r.at("endIndex").get<int>();
     res.frames = r.at("frames").get<long>();
     res.seconds = r.at("seconds").get<double>();
-    if (r.contains("finished")) res.finished = r.at("finished").get<bool>();
+    if (r.contains("fell_off_at")) res.fellOffAt = r.at("fell_off_at").get<float>();
     res.trackLength = j.at("trackLength").get<float>();
     res.profile.clear();
     for (const Json& p : j.at("profile")) res.profile.push_back({p.at(0).get<float>(), p.at(1).get<int>()});

@@ -18,7 +18,8 @@ struct SimulationTask {
 
 struct SimulationOutcome {
   bool ok = false;      // the level was built and played
-  std::string error;    // why not
+  std::string error;    // why not, or why the run reached no result
+  std::string warning;  // something about the run the caller should hear of
   LevelRunResult result;
 };
 

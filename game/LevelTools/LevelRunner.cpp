@@ -83,6 +83,11 @@ LevelRunResult LevelRunner::Play(AutoPilot* pilot, long maxFrames) {
     result.profile.push_back({at.z, members, at.x});
   };
   sample(player->transform()->position(), player->Data()->Life);
+  // Below the lowest road by this much the squad has left the track: it
+  // falls for ever and the game never ends the run.
+  float lowest = 0;
+  for (const GameLevelMgr::PlacedGroup& g : mgr->placedGroups()) lowest = std::min({lowest, g.y, g.y + g.layer});
+  const float fallen = lowest - kFallDepth;
   while (!m_resultSeen && frames < maxFrames) {
     if (pilot) pilot->BeforeFrame();
     FrameLoop::RunFrame(kFrameSeconds);
@@ -91,6 +96,10 @@ LevelRunResult LevelRunner::Play(AutoPilot* pilot, long maxFrames) {
     UnitData* data = player ? player->Data() : nullptr;
     if (!data) break;
     sample(player->transform()->position(), data->Life);
+    if (player->transform()->position().y < fallen) {
+      result.fellOffAt = player->transform()->position().z;
+      break;
+    }
     if (!reachedFinish && data->IsEnd) {
       reachedFinish = true;
       result.membersAtFinish = data->Life;

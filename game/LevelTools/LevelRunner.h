@@ -34,6 +34,9 @@ struct LevelRunResult {
   long frames = 0;          // from the start of the run to the Result message
   double seconds = 0;       // game time of those frames
   float trackLength = 0;    // from the start to the finish group's start
+  // Where the squad left the road and fell below the track (the run ends
+  // there, lost, without a Result message); none when it did not.
+  std::optional<float> fellOffAt;
   // The squad's size along the track: at the start, at every change and
   // every kSampleStep units of z, and at the end of the run.
   std::vector<SquadSample> profile;
@@ -46,6 +49,8 @@ class LevelRunner {
   static constexpr long kMaxFrames = 36000;
   // Distance along the track between two samples of an unchanged squad.
   static constexpr float kSampleStep = 2.0f;
+  // How far below the lowest road a squad counts as fallen off the track.
+  static constexpr float kFallDepth = 12.0f;
 
   explicit LevelRunner(engine::HeadlessPlatform& platform);
   ~LevelRunner();

@@ -99,8 +99,8 @@ TrackPicture::TrackPicture(const GameLevelMgr& mgr, int levelID, int scale)
       for (int k = 0; k < static_cast<int>(m_rowHeight / 8); ++k)
         FillRect(f0.x, f0.y + 8.0f * k, f0.x + 8, f0.y + 8.0f * (k + 1), (k % 2) ? kWhite : kText);
       Vector2 mid = ToPixel(0, std::min(g.z + 8, g.z + g.length / 2));
-      AddMark("finish", {mid.x, mid.y - 0.8f * static_cast<float>(m_scale)});
-      Text("FINISH", mid.x + 30, mid.y, 16, kText);
+      AddMark("finish", {mid.x - 20, mid.y - 0.8f * static_cast<float>(m_scale)});
+      Text("FINISH", mid.x + 40, mid.y, 16, kText);
     }
     if (g.layer != 0) {
       const std::uint32_t colour = g.layer > 0 ? kWall : kDrop;
@@ -130,7 +130,7 @@ TrackPicture::TrackPicture(const GameLevelMgr& mgr, int levelID, int scale)
         if (counts[lane] <= 0) continue;
         Vector2 b = ToPixel(p.x + kLaneX[lane], p.z);
         FillRect(b.x - 0.45f * s, b.y - 0.45f * s, b.x + 0.45f * s, b.y + 0.45f * s, kBox);
-        AddMark("box", b);
+        AddMark("box", {b.x - 0.3f * s, b.y - 0.3f * s});  // clear of the number
         Text(std::to_string(counts[lane]), b.x, b.y, std::max(9, m_scale - 1), kWhite);
       }
     } else if (auto* jump = ComponentCast<PartJump>(part)) {

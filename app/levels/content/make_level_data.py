@@ -131,7 +131,7 @@ GROUPS = [
     group("d_video", 30, 0, [VIDEO(8), D(16, "M", 6), G(26, P("+", 6), P("-", 3))]),
     group("d_market", 30, 0, [D(8, "L", 5), G(20, P("+", 7), P("x", 2))],
           [("goods", 6, "L", "money", 5), ("goods", 12, "R", "nipple", 1), ("goods", 18, "L", "slide", 1),
-           ("goods", 24, "R", "other", 1), ("area", 0, 30), ("trigger_gold", 10, 2), ("tile_road", 0)]),
+           ("goods", 24, "R", "other", 1), ("area", 0, 30)]),
     group("d_plaza", 30, 0, [D(8, "R", 6), G(20, P("x", 2), P("+", 9))],
           [("step", 4, "L"), ("step", 4, "R"), ("step", 26, "L"), ("step", 26, "R")]),
     group("d_join", 30, 0, [G(10, P("+", 8), P("x", 2)), D(20, "L", 6)]),
