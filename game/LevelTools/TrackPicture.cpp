@@ -130,8 +130,8 @@ TrackPicture::TrackPicture(const GameLevelMgr& mgr, int levelID, int scale)
         if (counts[lane] <= 0) continue;
         Vector2 b = ToPixel(p.x + kLaneX[lane], p.z);
         FillRect(b.x - 0.45f * s, b.y - 0.45f * s, b.x + 0.45f * s, b.y + 0.45f * s, kBox);
-        AddMark("box", {b.x - 0.3f * s, b.y - 0.3f * s});  // clear of the number
-        Text(std::to_string(counts[lane]), b.x, b.y, std::max(9, m_scale - 1), kWhite);
+        AddMark("box", {b.x - 0.4f * s + 1, b.y - 0.4f * s + 1});  // a corner, clear of the number
+        Text(std::to_string(counts[lane]), b.x, b.y, std::max(8, m_scale - 4), kWhite);
       }
     } else if (auto* jump = ComponentCast<PartJump>(part)) {
       FillCircle(c.x, c.y, 0.6f * s, kJump);

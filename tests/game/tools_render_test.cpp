@@ -54,7 +54,8 @@ TEST_F(TrackPictureTest, ThePngShowsEveryPartInItsColourWhereItStands) {
   ASSERT_TRUE(mgr()->LoadLevel(951));
   RunFrames(1);
   TrackPicture picture(*mgr(), 951);
-  picture.DrawPath({{2, 1, 0}, {12, 6, -0.9f}, {40, 6, -0.9f}});
+  // A path between the lanes, clear of the parts' centres.
+  picture.DrawPath({{2, 1, 0.45f}, {20, 6, 0.45f}, {40, 6, 0.45f}});
 
   const auto dir = tolvan::test::MakeTempDir("render");
   std::string error;
@@ -79,6 +80,7 @@ TEST_F(TrackPictureTest, ThePngShowsEveryPartInItsColourWhereItStands) {
       {"gate+", TrackPicture::kGateHelps, 1}, {"gate-", TrackPicture::kGateHurts, 1},
       {"box", TrackPicture::kBox, 1},         {"jump", TrackPicture::kJump, 1},
       {"wall", TrackPicture::kWall, 1},       {"finish", TrackPicture::kFinish, 1},
+      {"path", TrackPicture::kPath, 1},
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(w.kind);
@@ -97,6 +99,14 @@ TEST_F(TrackPictureTest, ThePngShowsEveryPartInItsColourWhereItStands) {
     if (m.kind == "gate-") minusY = m.py;
   }
   EXPECT_LT(plusY, minusY);
+  // Along the track the parts stand as far apart as on the road: the jump
+  // pad 22 units after the gates.
+  int gateX = 0, jumpX = 0;
+  for (const TrackPicture::Mark& m : picture.marks()) {
+    if (m.kind == "gate+") gateX = m.px;
+    if (m.kind == "jump") jumpX = m.px;
+  }
+  EXPECT_EQ(jumpX - gateX, 22 * TrackPicture::kDefaultScale);
   // Off the road is background; the road between the parts is road.
   EXPECT_EQ(pixel(2, picture.height() - 2), TrackPicture::kBackground);
   std::filesystem::remove_all(dir);
