@@ -1,6 +1,7 @@
 #include "app/levels/SimulationPool.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,9 +73,25 @@ bool WriteAll(int fd, const std::string& text) {
 
 struct Worker {
   pid_t pid = -1;
-  int fd = -1;
+  int fd = -1;     // results from the worker
+  int orders = -1; // task numbers to the worker
+  int busy = 0;    // tasks sent and not yet reported
   std::string pending;  // text read but not yet a whole line
 };
+
+// Reads one line from fd (a task number); false at the end of the orders.
+bool ReadOrder(int fd, size_t& k) {
+  std::string line;
+  char c;
+  while (true) {
+    ssize_t n = read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (c == '\n') break;
+    line += c;
+  }
+  return std::sscanf(line.c_str(), "%zu", &k) == 1;
+}
 
 }  // namespace
 
@@ -92,44 +109,67 @@ std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>&
   }
   if (static_cast<size_t>(jobs) > tasks.size()) jobs = static_cast<int>(tasks.size());
 
+  // Workers are handed tasks one or two at a time as they finish, so a
+  // worker on a busy core takes fewer of them.
   std::vector<bool> reported(tasks.size(), false);
-  std::vector<Worker> workers(jobs);
+  std::vector<Worker> workers;
+  // A worker that stops closes its pipe: writing to it must fail, not end this process.
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
   std::fflush(nullptr);  // nothing buffered is written twice by the copies
   for (int w = 0; w < jobs; ++w) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      workers.resize(w);
+    int results[2], orders[2];
+    if (pipe(results) != 0) break;
+    if (pipe(orders) != 0) {
+      close(results[0]);
+      close(results[1]);
       break;
     }
     pid_t pid = fork();
     if (pid < 0) {
-      close(fds[0]);
-      close(fds[1]);
-      workers.resize(w);
+      for (int fd : {results[0], results[1], orders[0], orders[1]}) close(fd);
       break;
     }
     if (pid == 0) {
-      close(fds[0]);
-      for (const Worker& other : workers)
-        if (other.fd >= 0) close(other.fd);
-      for (size_t k = static_cast<size_t>(w); k < tasks.size(); k += static_cast<size_t>(jobs)) {
-        SimulationOutcome o = run(tasks[k]);
-        if (!WriteAll(fds[1], std::to_string(k) + " " + OutcomeToLine(o) + "\n")) _exit(1);
+      close(results[0]);
+      close(orders[1]);
+      for (const Worker& other : workers) {
+        close(other.fd);
+        close(other.orders);
       }
-      close(fds[1]);
+      size_t k = 0;
+      while (ReadOrder(orders[0], k)) {
+        if (k >= tasks.size()) _exit(1);
+        SimulationOutcome o = run(tasks[k]);
+        if (!WriteAll(results[1], std::to_string(k) + " " + OutcomeToLine(o) + "\n")) _exit(1);
+      }
       _exit(0);  // the copy leaves without running the parent's exit handlers
     }
-    close(fds[1]);
-    workers[w].pid = pid;
-    workers[w].fd = fds[0];
+    close(results[1]);
+    close(orders[0]);
+    Worker worker;
+    worker.pid = pid;
+    worker.fd = results[0];
+    worker.orders = orders[1];
+    workers.push_back(std::move(worker));
   }
-  const int started = static_cast<int>(workers.size());
-  if (started == 0) {
-    // No worker could be made: play here.
-    return RunSimulations(tasks, 1, run, progress);
-  }
-  // Tasks dealt to a worker that could not be made are played here at the end.
-  int open = started;
+  if (workers.empty()) return RunSimulations(tasks, 1, run, progress);  // no worker could be made: play here
+
+  size_t next = 0;
+  auto hand = [&](Worker& w) {
+    while (w.orders >= 0 && w.busy < 2 && next < tasks.size()) {
+      if (!WriteAll(w.orders, std::to_string(next) + "\n")) break;
+      ++next;
+      ++w.busy;
+    }
+    if (next >= tasks.size() && w.orders >= 0) {
+      close(w.orders);  // no more work: the worker ends after its last task
+      w.orders = -1;
+    }
+  };
+  for (Worker& w : workers) hand(w);
+  int open = static_cast<int>(workers.size());
   std::vector<pollfd> polls;
   char buffer[65536];
   while (open > 0) {
@@ -151,6 +191,8 @@ std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>&
       if (n <= 0) {
         close(w.fd);
         w.fd = -1;
+        if (w.orders >= 0) close(w.orders);
+        w.orders = -1;
         --open;
         continue;
       }
@@ -166,8 +208,10 @@ std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>&
         if (!OutcomeFromLine(line.substr(space + 1), o)) continue;
         outcomes[k] = std::move(o);
         reported[k] = true;
+        --w.busy;
         if (progress) progress(++done);
       }
+      hand(w);
     }
   }
   for (Worker& w : workers) {
@@ -175,10 +219,11 @@ std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>&
     while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  sigaction(SIGPIPE, &before, nullptr);
   for (size_t k = 0; k < tasks.size(); ++k) {
     if (reported[k]) continue;
-    if (static_cast<int>(k % static_cast<size_t>(jobs)) >= started) {
-      outcomes[k] = run(tasks[k]);  // its worker was never made
+    if (k >= next) {
+      outcomes[k] = run(tasks[k]);  // never handed out: every worker stopped early
       if (progress) progress(++done);
       continue;
     }

@@ -26,9 +26,9 @@ struct SimulationOutcome {
 using SimulationRun = std::function<SimulationOutcome(const SimulationTask&)>;
 
 // Plays every task and returns the outcomes in task order. With jobs > 1
-// the tasks are dealt to that many worker processes (task k to worker
-// k mod jobs); a worker that stops early leaves its remaining tasks failed
-// with the reason. `progress` hears the number of finished tasks as they finish.
+// the tasks are handed to that many worker processes as they finish the
+// ones before; a task whose worker stops before reporting it is failed with
+// the reason. `progress` hears the number of finished tasks as they finish.
 std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>& tasks, int jobs,
                                               const SimulationRun& run,
                                               const std::function<void(size_t done)>& progress);

@@ -637,24 +637,48 @@ void PhysicsWorld::FindPairs() {
   }
 
   // Moving colliders against the indexed statics near them.
+  auto againstStatic = [this](const Entry& a, const Entry& s) {
+    if (!a.trigger && !s.trigger) return;
+    float za = SortZ(a.bounds), zs = SortZ(s.bounds);
+    if (za < zs || (za == zs && a.collider->id() < s.collider->id())) AddPair(a, s);
+    else AddPair(s, a);
+  };
+  auto staticEntry = [this](int slot, const physics::Aabb& bounds, Entry& s) {
+    Collider* c = indexed_[slot].collider;
+    if (!c || !c->isActiveAndEnabled()) return false;
+    s.collider = c;
+    s.shape = c->worldShape();
+    s.bounds = bounds;
+    s.sweep = {};
+    s.body = nullptr;
+    s.thickness = s.shape.thickness();
+    s.layer = c->gameObject()->layer();
+    s.trigger = c->isTrigger;
+    return true;
+  };
+  // The crowd's members stand close together: the statics around all of
+  // them are looked up once, then met member by member (the same pairs as
+  // a lookup for each member, since a member's bounds lie inside the union).
+  if (!crowdOrder_.empty()) {
+    physics::Aabb all = entries_[crowdOrder_.front()].bounds;
+    for (int k : crowdOrder_) all = all.Union(entries_[k].bounds);
+    crowdStatics_.clear();
+    ForEachIndexed(all, [&](int slot, const physics::Aabb& bounds) {
+      Entry s;
+      if (staticEntry(slot, bounds, s)) crowdStatics_.push_back(s);
+    });
+    for (int k : crowdOrder_) {
+      const Entry& a = entries_[k];
+      for (const Entry& s : crowdStatics_)
+        if (a.bounds.Overlaps(s.bounds)) againstStatic(a, s);
+    }
+  }
   for (int i = 0; i < n; ++i) {
     const Entry& a = entries_[i];
-    if (!a.body) continue;
+    if (!a.body || (crowd && a.body == crowd)) continue;
     ForEachIndexed(a.bounds, [&](int slot, const physics::Aabb& bounds) {
-      Collider* c = indexed_[slot].collider;
-      if (!c || (!a.trigger && !c->isTrigger) || !c->isActiveAndEnabled()) return;
       Entry s;
-      s.collider = c;
-      s.shape = c->worldShape();
-      s.bounds = bounds;
-      s.sweep = {};
-      s.body = nullptr;
-      s.thickness = s.shape.thickness();
-      s.layer = c->gameObject()->layer();
-      s.trigger = c->isTrigger;
-      float za = SortZ(a.bounds), zs = SortZ(bounds);
-      if (za < zs || (za == zs && a.collider->id() < c->id())) AddPair(a, s);
-      else AddPair(s, a);
+      if (staticEntry(slot, bounds, s)) againstStatic(a, s);
     });
   }
   std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });

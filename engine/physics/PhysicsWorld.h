@@ -148,6 +148,7 @@ class PhysicsWorld {
   // Entries sorted by the low z of their bounds: those of the body with the
   // most colliders, and the rest.
   std::vector<int> crowdOrder_, order_;
+  std::vector<Entry> crowdStatics_;  // the indexed statics around the crowd
   std::vector<Pair> current_, previous_;
   std::vector<Event> events_;
   std::vector<Collider*> ownScratch_;
