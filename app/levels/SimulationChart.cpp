@@ -24,9 +24,9 @@ std::string Num(double v) {
   return buf;
 }
 
-// Green for an easy level, through yellow, to red for a hard one.
+// Green for a level always won, through yellow at 75%, to red at 50% and less.
 std::string RateColour(double rate) {
-  double t = std::clamp(rate, 0.0, 1.0);
+  double t = std::clamp((rate - 0.5) * 2, 0.0, 1.0);
   int r = static_cast<int>(std::lround(t < 0.5 ? 220 : 220 - (t - 0.5) * 2 * 170));
   int g = static_cast<int>(std::lround(t < 0.5 ? 70 + t * 2 * 130 : 200));
   char buf[16];
@@ -69,18 +69,10 @@ std::string SimulationChartSvg(const std::vector<LevelSummary>& levels, const st
   auto yOf = [&](double rate) { return kCurveTop + kCurveHeight * (1 - rate); };
   o << "<rect x=\"" << kMargin << "\" y=\"" << Num(yOf(1)) << "\" width=\"" << Num(plotWidth) << "\" height=\""
     << Num(kCurveHeight) << "\" fill=\"#ffffff\" stroke=\"#ccc\"/>\n";
-  o << "<rect x=\"" << kMargin << "\" y=\"" << Num(yOf(0.90)) << "\" width=\"" << Num(plotWidth) << "\" height=\""
-    << Num(yOf(0.75) - yOf(0.90)) << "\" fill=\"#ffe3b3\" opacity=\"0.6\"/>\n";
-  o << "<line x1=\"" << kMargin << "\" x2=\"" << Num(kMargin + plotWidth) << "\" y1=\"" << Num(yOf(0.95))
-    << "\" y2=\"" << Num(yOf(0.95)) << "\" stroke=\"#5a9\" stroke-dasharray=\"6 4\"/>\n";
   for (int pct = 0; pct <= 100; pct += 25) {
     o << "<text x=\"" << Num(kMargin - 8) << "\" y=\"" << Num(yOf(pct / 100.0) + 4)
       << "\" font-size=\"12\" text-anchor=\"end\" fill=\"#666\">" << pct << "%</text>\n";
   }
-  o << "<text x=\"" << Num(kMargin + plotWidth - 4) << "\" y=\"" << Num(yOf(0.95) - 4)
-    << "\" font-size=\"11\" text-anchor=\"end\" fill=\"#397\">95%</text>\n";
-  o << "<text x=\"" << Num(kMargin + plotWidth - 4) << "\" y=\"" << Num(yOf(0.75) - 4)
-    << "\" font-size=\"11\" text-anchor=\"end\" fill=\"#a70\">75-90%</text>\n";
   for (int i = 0; i < n; ++i) {
     const LevelSummary& l = levels[i];
     const double x = kMargin + i * barW;
@@ -93,6 +85,16 @@ std::string SimulationChartSvg(const std::vector<LevelSummary>& levels, const st
     o << "<text x=\"" << Num(x + barW / 2) << "\" y=\"" << Num(kCurveTop + kCurveHeight + 16)
       << "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#444\">" << l.level << "</text>\n";
   }
+  // The aims over the bars: at least 95% for the first levels, 75 to 90%
+  // for the last ones.
+  o << "<rect x=\"" << kMargin << "\" y=\"" << Num(yOf(0.90)) << "\" width=\"" << Num(plotWidth) << "\" height=\""
+    << Num(yOf(0.75) - yOf(0.90)) << "\" fill=\"#f0a030\" opacity=\"0.25\"/>\n";
+  o << "<line x1=\"" << kMargin << "\" x2=\"" << Num(kMargin + plotWidth) << "\" y1=\"" << Num(yOf(0.95))
+    << "\" y2=\"" << Num(yOf(0.95)) << "\" stroke=\"#2a7\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
+  o << "<text x=\"" << Num(kMargin + plotWidth + 4) << "\" y=\"" << Num(yOf(0.95) + 4)
+    << "\" font-size=\"11\" fill=\"#2a7\">95%</text>\n";
+  o << "<text x=\"" << Num(kMargin + plotWidth + 4) << "\" y=\"" << Num(yOf(0.825) + 4)
+    << "\" font-size=\"11\" fill=\"#a70\">75-90%</text>\n";
   o << "<text x=\"" << Num(kMargin + plotWidth / 2) << "\" y=\"" << Num(kCurveTop + kCurveHeight + 36)
     << "\" font-size=\"13\" text-anchor=\"middle\" fill=\"#444\">level (blue outline: diamond level; "
        "line: 95% interval)</text>\n";
@@ -118,10 +120,16 @@ std::string SimulationChartSvg(const std::vector<LevelSummary>& levels, const st
       if (out->result.profile.empty()) continue;
       o << "<polyline fill=\"none\" stroke=\"" << (out->result.win ? "#3a7bd5" : "#d9534f") << "\" stroke-opacity=\""
         << (out->result.win ? "0.35" : "0.8") << "\" stroke-width=\"1.2\" points=\"";
-      for (const SquadSample& s : out->result.profile) {
+      // Every change of the squad, and a point at least every 20 units.
+      const auto& profile = out->result.profile;
+      for (size_t k = 0; k < profile.size(); ++k) {
+        const SquadSample& s = profile[k];
+        if (k > 0 && k + 1 < profile.size() && s.members == profile[k - 1].members &&
+            s.members == profile[k + 1].members && static_cast<int>(s.z / 20) == static_cast<int>(profile[k - 1].z / 20))
+          continue;
         const double fx = std::clamp(static_cast<double>(s.z) / length, 0.0, 1.0);
         const double fy = std::clamp(static_cast<double>(s.members) / kMaxMembers, 0.0, 1.0);
-        o << Num(px + 4 + fx * (panelW - 8)) << ',' << Num(innerTop + innerH * (1 - fy)) << ' ';
+        o << std::lround(px + 4 + fx * (panelW - 8)) << ',' << std::lround(innerTop + innerH * (1 - fy)) << ' ';
       }
       o << "\"/>\n";
     }

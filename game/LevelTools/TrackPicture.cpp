@@ -107,7 +107,7 @@ TrackPicture::TrackPicture(const GameLevelMgr& mgr, int levelID, int scale)
       FillTrack(-kHalfWidth, kHalfWidth, g.z + g.length - 0.5f, g.z + g.length - 0.01f, colour);
       Vector2 w = ToPixel(-kHalfWidth, g.z + g.length - 0.25f);
       AddMark(g.layer > 0 ? "wall" : "drop", {w.x, w.y + m_rowHeight / 2});
-      Text((g.layer > 0 ? "wall " : "drop ") + std::to_string(std::abs(g.layer)), w.x, w.y - 10, 12,
+      Text((g.layer > 0 ? "wall " : "drop ") + std::to_string(std::abs(g.layer)), w.x, w.y + m_rowHeight + 10, 12,
            g.layer > 0 ? kWall : 0x4A5263FF);
     }
   }
@@ -141,9 +141,10 @@ TrackPicture::TrackPicture(const GameLevelMgr& mgr, int levelID, int scale)
       FillCircle(c.x, c.y, 0.3f * s, kRecruit);
       AddMark("recruit", c);
     } else if (ComponentCast<PartGold>(part)) {
-      for (int dy = -4; dy <= 4; ++dy) {
-        float half = 4.0f - std::fabs(static_cast<float>(dy));
-        FillRect(c.x - half, c.y + dy, c.x + half + 1, c.y + dy + 1, kDiamond);
+      for (int dy = -5; dy <= 5; ++dy) {
+        float half = 5.0f - std::fabs(static_cast<float>(dy));
+        FillRect(c.x - half - 1, c.y + dy, c.x + half + 2, c.y + dy + 1, 0x0F6E8CFF);  // outline
+        if (std::abs(dy) < 5) FillRect(c.x - half, c.y + dy, c.x + half + 1, c.y + dy + 1, kDiamond);
       }
       AddMark("diamond", c);
     } else if (ComponentCast<PartLottery>(part)) {
