@@ -53,6 +53,15 @@ class Collider : public Behaviour {
   // words one after another (see kShapeFieldBytes), compared bit for bit.
   virtual const void* ShapeFields() const = 0;
   static constexpr int kShapeFieldBytes = 24;
+  // Whether two runs of shape field bytes are the same, bit for bit (three
+  // word compares in line: this runs for every resting collider every step).
+  static bool SameFieldBytes(const void* a, const void* b) {
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+  }
+  static_assert(kShapeFieldBytes == 3 * sizeof(std::uint64_t));
 
  private:
   friend class PhysicsWorld;
@@ -61,7 +70,7 @@ class Collider : public Behaviour {
 
   bool ShapeCurrent() const {
     return shapeVersion_ != 0 && shapeTransform_->worldVersion() == shapeVersion_ &&
-           std::memcmp(shapeFieldsAt_, shapeFields_, kShapeFieldBytes) == 0;
+           SameFieldBytes(shapeFieldsAt_, shapeFields_);
   }
   void RefreshShape() const;
 

@@ -250,7 +250,7 @@ void PhysicsWorld::Sync() {
     }
     const Indexed& r = indexed_[i];
     if (!r.collider) continue;
-    if (r.transform->worldVersion() != r.version || std::memcmp(r.fields, r.snapshot, sizeof r.snapshot) != 0)
+    if (r.transform->worldVersion() != r.version || !Collider::SameFieldBytes(r.fields, r.snapshot))
       JoinLoose(r.collider);
   }
   // Loose colliders that now move with a body, and moving ones that no
