@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/levels/LevelJson.h"
-#include "app/levels/SimulationChart.h"
-#include "app/levels/SimulationPool.h"
+#include "game/LevelTools/SimulationChart.h"
+#include "game/LevelTools/SimulationPool.h"
 #include "core/TableDataMgr.h"
 #include "engine/assets/Resources.h"
 #include "engine/backends/headless/HeadlessPlatform.h"

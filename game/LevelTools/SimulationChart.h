@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/levels/SimulationPool.h"
+#include "game/LevelTools/SimulationPool.h"
 
 struct LevelSummary {
   int level = 0;

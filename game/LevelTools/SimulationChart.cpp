@@ -1,4 +1,4 @@
-#include "app/levels/SimulationChart.h"
+#include "game/LevelTools/SimulationChart.h"
 
 #include <algorithm>
 #include <cmath>

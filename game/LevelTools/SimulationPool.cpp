@@ -1,4 +1,4 @@
-#include "app/levels/SimulationPool.h"
+#include "game/LevelTools/SimulationPool.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/levels/LevelJson.h"
 #include "engine/json/Json.h"
+#include "game/LevelTools/RunResultJson.h"
 
 using engine::Json;
 
