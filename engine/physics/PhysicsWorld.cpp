@@ -501,25 +501,25 @@ void PhysicsWorld::AddEntry(Collider* c, const GameObject* body, float reach) {
   if (!c->alive() || !c->isActiveAndEnabled()) return;
   Entry& e = entries_.emplace_back();
   e.collider = c;
-  e.shape = c->worldShape();
+  e.shape = &c->worldShape();
   e.bounds = c->shapeBounds_;
   e.sweep = {};
   bool still = false;
   if (c->hasLast_) {
     // Only a static's standing still matters (for joining the cells).
-    still = !body && SameShape(e.shape, c->last_);
-    Vector3 d = e.shape.center - c->last_.center;
+    still = !body && SameShape(*e.shape, c->last_);
+    Vector3 d = e.shape->center - c->last_.center;
     if (d.sqrMagnitude() <= reach * reach) {
       e.sweep = d;
       e.bounds = e.bounds.Union(c->lastBounds_);
     }
   }
   c->stillSteps_ = still ? c->stillSteps_ + 1 : 0;
-  c->last_ = e.shape;
+  c->last_ = *e.shape;
   c->lastBounds_ = c->shapeBounds_;
   c->hasLast_ = true;
   e.body = body;
-  e.thickness = e.shape.thickness();
+  e.thickness = e.shape->thickness();
   e.layer = c->gameObject()->layer();
   e.trigger = c->isTrigger;
 }
@@ -534,7 +534,7 @@ void PhysicsWorld::GatherEntries(float dt) {
 }
 
 bool PhysicsWorld::SweptOverlap(const Entry& a, const Entry& b) {
-  if (physics::Overlap(a.shape, b.shape)) return true;
+  if (physics::Overlap(*a.shape, *b.shape)) return true;
   float moved = std::sqrt(std::max(a.sweep.sqrMagnitude(), b.sweep.sqrMagnitude()));
   if (moved <= 0) return false;
   // Samples closer than the two shapes are thick cannot step over each other.
@@ -542,7 +542,7 @@ bool PhysicsWorld::SweptOverlap(const Entry& a, const Entry& b) {
   int n = std::clamp(static_cast<int>(std::ceil(moved / spacing)), 1, kMaxSweepSamples);
   for (int k = 0; k < n; ++k) {
     float back = 1.0f - static_cast<float>(k) / static_cast<float>(n);
-    if (physics::Overlap(a.shape.Translated(a.sweep * -back), b.shape.Translated(b.sweep * -back))) return true;
+    if (physics::Overlap(a.shape->Translated(a.sweep * -back), b.shape->Translated(b.sweep * -back))) return true;
   }
   return false;
 }
@@ -647,11 +647,11 @@ void PhysicsWorld::FindPairs() {
     Collider* c = indexed_[slot].collider;
     if (!c || !c->isActiveAndEnabled()) return false;
     s.collider = c;
-    s.shape = c->worldShape();
+    s.shape = &c->worldShape();
     s.bounds = bounds;
     s.sweep = {};
     s.body = nullptr;
-    s.thickness = s.shape.thickness();
+    s.thickness = s.shape->thickness();
     s.layer = c->gameObject()->layer();
     s.trigger = c->isTrigger;
     return true;

@@ -68,7 +68,9 @@ class PhysicsWorld {
 
   struct Entry {
     Collider* collider;
-    physics::WorldShape shape;
+    // The collider's cached world shape: nothing changes it while the
+    // pairs are found (callbacks run after).
+    const physics::WorldShape* shape;
     physics::Aabb bounds;  // covers the path since the previous step
     Vector3 sweep;         // displacement since the previous step (zero: none)
     const GameObject* body;
