@@ -45,9 +45,11 @@ std::string GateLabel(TeamCountChangeEnum type, int value) {
   return "?" + std::to_string(value);
 }
 
-// The fonts, opened once per process (SDL_ttf needs no display).
+// The fonts, opened once and kept for the whole process (SDL_ttf needs no
+// display); the table is never destroyed, so no font is closed after
+// SDL_ttf has shut down at exit.
 TTF_Font* FontAt(int px, bool bold) {
-  static std::map<std::pair<int, bool>, TTF_Font*> fonts;
+  static auto& fonts = *new std::map<std::pair<int, bool>, TTF_Font*>();
   auto key = std::make_pair(px, bold);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   TTF_Font* font = nullptr;
