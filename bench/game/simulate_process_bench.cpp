@@ -4,20 +4,22 @@
 //                           start-up included; x_real_time is the game time
 //                           of all runs per second of wall time. Target: 3,000.
 //   BM_SimulateJobs/N       `simulate --all --autoplay --seeds 4 --jobs N`;
-//                           scaling is the speed-up over --jobs 1 divided by
-//                           N (1.0: perfect). Target: 0.8 up to the free
-//                           cores. load_before is the machine's one-minute
+//                           scaling is the speed-up over --jobs 1 (played
+//                           just before, in the same iteration) divided by
+//                           N, the median over the iterations (1.0: perfect).
+//                           Target: 0.8 up to the free cores. load_before is the machine's one-minute
 //                           load average when the measurement started (other
 //                           programs share the cores).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/json/Json.h"
 
@@ -73,20 +75,18 @@ BENCHMARK(BM_SimulateAllProcess)->UseManualTime()->Iterations(5)->Unit(benchmark
 void BM_SimulateJobs(benchmark::State& state) {
   const int jobs = static_cast<int>(state.range(0));
   const std::string args = "simulate --all --autoplay --seeds 4 --jobs ";
-  // The time of one worker, measured once per program run.
-  static double single = 0;
-  if (single == 0) single = RunLevels(args + "1").wall;
   const double load = Load();
-  double wall = 0;
-  int n = 0;
+  // Each iteration plays the same runs on one worker and on N, back to
+  // back, so a change in the machine's load touches both alike.
+  std::vector<double> ratios;
   for (auto _ : state) {
+    const double single = jobs > 1 ? RunLevels(args + "1").wall : 0;
     ProcessRun r = RunLevels(args + std::to_string(jobs));
     state.SetIterationTime(r.wall);
-    wall += r.wall;
-    ++n;
+    if (jobs > 1 && r.wall > 0) ratios.push_back(single / r.wall / jobs);
   }
-  const double mean = n ? wall / n : 0;
-  state.counters["scaling"] = mean > 0 ? single / mean / jobs : 0;
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["scaling"] = ratios.empty() ? 1.0 : ratios[ratios.size() / 2];
   state.counters["load_before"] = load;
 }
 BENCHMARK(BM_SimulateJobs)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
