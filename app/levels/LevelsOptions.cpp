@@ -16,7 +16,7 @@ const char* LevelsUsage() {
          "                      with --expect-win-rate exit 1 when fewer than R (0..1) of them are won\n"
          "  simulate --levels N,M,... --autoplay [...]\n"
          "                      the same for the listed levels only\n"
-         "  simulate (--all | --levels ...) --autoplay --seeds K [--jobs N] [--chart FILE.svg]\n"
+         "  simulate (--all | --levels ... | --level N) --autoplay --seeds K [--jobs N] [--chart FILE.svg]\n"
          "                      every level with the seeds S..S+K-1 on N worker processes: one line per run,\n"
          "                      then per level its win rate with the 95% interval, then the totals;\n"
          "                      --chart draws the win rate per level and the squad's size along the track\n"
@@ -207,8 +207,8 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
       error = "--expect-win-rate goes with simulate --all or --levels";
       return false;
     }
-    if ((o.jobs || !o.chartFile.empty()) && !many) {
-      error = "--jobs and --chart go with simulate --all or --levels";
+    if ((o.jobs || !o.chartFile.empty()) && !many && !o.seeds) {
+      error = "--jobs and --chart go with simulate --all, --levels or --seeds";
       return false;
     }
     return true;
