@@ -6,12 +6,6 @@
 
 using engine::Json;
 
-double Rounded(double v, int decimals) {
-  double scale = std::pow(10.0, decimals);
-  double r = std::round(v * scale) / scale;
-  return r == 0 ? 0.0 : r;  // no "-0"
-}
-
 static Json Position(engine::Vector3 p) { return Json::array({Rounded(p.x), Rounded(p.y), Rounded(p.z)}); }
 
 Json TrackJson(const GameLevelMgr& mgr, int levelID) {
@@ -46,20 +40,5 @@ Json TrackJson(const GameLevelMgr& mgr, int levelID) {
   }
   j["groups"] = std::move(groups);
   j["endZ"] = Rounded(mgr.endZ());
-  return j;
-}
-
-Json ResultJson(const LevelRunResult& r) {
-  Json j = Json::object();
-  j["level"] = r.level;
-  j["win"] = r.win;
-  j["reward"] = r.reward;
-  j["diamonds"] = r.diamonds;
-  j["multiplier"] = Rounded(r.multiplier, 2);
-  j["members_at_finish"] = r.membersAtFinish;
-  j["endGroupID"] = r.endGroupID;
-  j["endIndex"] = r.endIndex;
-  j["frames"] = r.frames;
-  j["seconds"] = Rounded(r.seconds, 3);
   return j;
 }

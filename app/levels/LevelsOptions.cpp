@@ -16,6 +16,15 @@ const char* LevelsUsage() {
          "                      with --expect-win-rate exit 1 when fewer than R (0..1) of them are won\n"
          "  simulate --levels N,M,... --autoplay [...]\n"
          "                      the same for the listed levels only\n"
+         "  simulate (--all | --levels ... | --level N) --autoplay --seeds K [--jobs N] [--chart FILE.svg]\n"
+         "                      every level with the seeds S..S+K-1 on N worker processes: one line per run,\n"
+         "                      then per level its win rate with the 95% interval, then the totals;\n"
+         "                      --chart draws the win rate per level and the squad's size along the track\n"
+         "  export --scene FILE [--out FILE]\n"
+         "                      write the level configuration from an authoring scene (default: the game's\n"
+         "                      assets/LevelConfig/LevelGroup.json)\n"
+         "  render --level N --out FILE.png [--seed S] [--end-group G] [--scale P]\n"
+         "                      draw level N's track from above with the autoplay player's path\n"
          "options:\n"
          "  --assets DIR        asset folder (repeatable; later ones override earlier ones)\n"
          "  --data-dir DIR      folder for settings and logs\n"
@@ -24,6 +33,10 @@ const char* LevelsUsage() {
          "  --autoplay          a player that steers through the pointer only\n"
          "  --input FILE        pointer script (lines \"frame F down|move|up X Y\" or \"time T ...\",\n"
          "                      counted from the start of the run)\n"
+         "  --seeds K           play every level with K seeds (1..10000)\n"
+         "  --jobs N            worker processes for the runs (1..256, default 1)\n"
+         "  --chart FILE        write the balance chart (SVG)\n"
+         "  --scale P           render: pixels per world unit (4..64, default 12)\n"
          "  --check-templates   accepted for old scripts; validate always checks the templates\n"
          "  --help              this text\n";
 }
@@ -105,6 +118,32 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
+    } else if (a == "--seeds") {
+      if (!number(o.seeds)) return false;
+      if (*o.seeds < 1 || *o.seeds > 10000) {
+        error = "--seeds needs a number from 1 to 10000";
+        return false;
+      }
+    } else if (a == "--jobs") {
+      if (!number(o.jobs)) return false;
+      if (*o.jobs < 1 || *o.jobs > 256) {
+        error = "--jobs needs a number from 1 to 256";
+        return false;
+      }
+    } else if (a == "--chart") {
+      if (!value(o.chartFile)) return false;
+    } else if (a == "--scene") {
+      if (!value(o.sceneFile)) return false;
+    } else if (a == "--out") {
+      if (!value(o.outFile)) return false;
+    } else if (a == "--scale") {
+      std::optional<int> scale;
+      if (!number(scale)) return false;
+      if (*scale < 4 || *scale > 64) {
+        error = "--scale needs a number from 4 to 64";
+        return false;
+      }
+      o.scale = *scale;
     } else if (a == "--expect-win-rate") {
       double rate = 0;
       if (!value(v)) return false;
@@ -136,6 +175,20 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
     }
     return true;
   }
+  if (o.command == "export") {
+    if (o.sceneFile.empty()) {
+      error = "export needs --scene FILE";
+      return false;
+    }
+    return true;
+  }
+  if (o.command == "render") {
+    if (!o.level || o.outFile.empty()) {
+      error = "render needs --level N and --out FILE.png";
+      return false;
+    }
+    return true;
+  }
   if (o.command == "simulate") {
     if ((o.all ? 1 : 0) + (o.level ? 1 : 0) + (o.levels.empty() ? 0 : 1) != 1) {
       error = "simulate needs one of --level N, --levels N,M,... or --all";
@@ -152,6 +205,10 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
     }
     if (o.expectWinRate && !many) {
       error = "--expect-win-rate goes with simulate --all or --levels";
+      return false;
+    }
+    if ((o.jobs || !o.chartFile.empty()) && !many && !o.seeds) {
+      error = "--jobs and --chart go with simulate --all, --levels or --seeds";
       return false;
     }
     return true;

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct LevelsOptions {
-  std::string command;                // "validate", "assemble" or "simulate"
+  std::string command;                // "validate", "assemble", "simulate", "export" or "render"
   std::vector<std::string> assetDirs; // later ones override earlier ones
   std::string dataDir;
   bool checkTemplates = false;        // kept for old scripts: templates are always checked
@@ -21,6 +21,14 @@ struct LevelsOptions {
   bool all = false;
   std::vector<int> levels;  // --levels: a chosen set, played like --all
   std::optional<double> expectWinRate;
+  std::optional<int> seeds;  // --seeds K: every level with seeds S .. S+K-1
+  std::optional<int> jobs;   // --jobs N: worker processes
+  std::string chartFile;     // --chart FILE.svg
+  // export
+  std::string sceneFile;
+  std::string outFile;
+  // render
+  int scale = 0;  // pixels per world unit (0: the default)
 };
 
 // Parses argv. False with a message for a missing or unknown command, an

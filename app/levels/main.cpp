@@ -1,10 +1,14 @@
 // tolvan-levels: tools for the game's level data: validate it, build a
-// level and print its track, play a level headless to its result.
+// level and print its track, play levels headless to their results (many
+// seeds, on worker processes, with a chart), export an authoring scene,
+// draw a level from above.
 
 #include <cstdio>
 #include <string>
 
 #include "app/levels/AssembleCommand.h"
+#include "app/levels/ExportCommand.h"
+#include "app/levels/RenderCommand.h"
 #include "app/levels/LevelsOptions.h"
 #include "app/levels/SimulateCommand.h"
 #include "app/levels/ValidateCommand.h"
@@ -39,6 +43,8 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (options.command == "assemble") rc = RunAssemble(options, stdout, stderr);
   else if (options.command == "simulate") rc = RunSimulate(options, settings, stdout, stderr);
+  else if (options.command == "export") rc = RunExport(options, stdout, stderr);
+  else if (options.command == "render") rc = RunRender(options, stdout, stderr);
   else rc = RunValidate(options, stdout);
   engine::Application::Shutdown();
   return rc;

@@ -60,6 +60,32 @@ std::optional<std::string> Assets::ReadFile(const std::filesystem::path& file) {
   return ss.str();
 }
 
+std::shared_ptr<const Json> Assets::ReadJsonFile(const std::filesystem::path& file, std::string* error) {
+  struct Parsed {
+    std::uintmax_t size;
+    std::filesystem::file_time_type changed;
+    std::shared_ptr<const Json> json;
+  };
+  static std::map<std::filesystem::path, Parsed> parsed;
+  std::error_code sizeError, timeError;
+  const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+  const auto changed = std::filesystem::last_write_time(file, timeError);
+  const bool known = !sizeError && !timeError;
+  if (known)
+    if (auto it = parsed.find(file); it != parsed.end() && it->second.size == size && it->second.changed == changed)
+      return it->second.json;
+  auto text = ReadFile(file);
+  if (!text) {
+    if (error) *error = "cannot be read";
+    return nullptr;
+  }
+  auto json = TryParseJson(*text, error);
+  if (!json) return nullptr;
+  auto shared = std::make_shared<const Json>(std::move(*json));
+  if (known) parsed[file] = {size, changed, shared};
+  return shared;
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
   auto file = Assets::Find(path, {".json", ".txt", ".xml", ""});
   if (!file) return std::nullopt;
@@ -75,9 +101,8 @@ GameObject* Resources::LoadPrefab(std::string_view path) {
   std::string key(path);
   auto file = Assets::Find(path, {".json"});
   if (!file) return nullptr;
-  auto text = Assets::ReadFile(*file);
   std::string error;
-  auto json = text ? TryParseJson(*text, &error) : std::nullopt;
+  auto json = Assets::ReadJsonFile(*file, &error);
   if (!json) {
     Debug::LogError("template " + key + " is not valid JSON: " + error);
     return nullptr;

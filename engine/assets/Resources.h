@@ -14,6 +14,8 @@
 #include <typeindex>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 class GameObject;
@@ -29,6 +31,13 @@ class Assets {
   static std::optional<std::filesystem::path> Find(std::string_view relPath,
                                                    std::initializer_list<std::string_view> extensions = {""});
   static std::optional<std::string> ReadFile(const std::filesystem::path& file);
+  // A JSON file parsed; null with the reason when it cannot be read or
+  // parsed. The parsed text is kept for the life of the process by path,
+  // size and time of change, so a program that starts its engine many times
+  // (a tool playing level after level) parses each template once; a changed
+  // file is parsed again.
+  static std::shared_ptr<const nlohmann::ordered_json> ReadJsonFile(const std::filesystem::path& file,
+                                                                    std::string* error = nullptr);
 };
 
 // A loader for one asset type: specialise with

@@ -14,6 +14,8 @@ std::uint64_t NextWorldVersion() {
   static std::uint64_t next = 0;
   return ++next;
 }
+
+bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
 }  // namespace
 
 void Transform::MarkDirty() {
@@ -30,7 +32,13 @@ void Transform::UpdateWorld() const {
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
-    worldRotation_ = (parent_->rotation() * localRotation_).normalized();
+    // Most objects turn neither themselves nor under their parent (a squad's
+    // members): the product of two identities, normalised, is the identity
+    // exactly, so it is not worked out.
+    const Quaternion& parentRotation = parent_->rotation();
+    worldRotation_ = IsIdentity(parentRotation) && IsIdentity(localRotation_)
+                         ? Quaternion::identity()
+                         : (parentRotation * localRotation_).normalized();
   } else {
     world_ = local;
     worldRotation_ = localRotation_;

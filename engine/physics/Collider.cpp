@@ -45,23 +45,41 @@ Rigidbody* Collider::attachedRigidbody() const {
 void Collider::RefreshShape() const {
   shapeTransform_ = transform();
   shapeVersion_ = shapeTransform_->worldVersion();
-  shape_ = ComputeWorldShape();
-  shapeBounds_ = shape_.bounds();
+  physics::WorldShape next = ComputeWorldShape();
+  // A box turned and sized as before has the same extents around its centre.
+  if (hasExtents_ && next.kind == physics::WorldShape::Kind::Box && shape_.kind == next.kind &&
+      std::memcmp(next.axis, shape_.axis, sizeof next.axis) == 0 &&
+      std::memcmp(&next.half, &shape_.half, sizeof next.half) == 0) {
+    shapeBounds_ = {next.center - shapeExtents_, next.center + shapeExtents_};
+  } else {
+    shapeBounds_ = next.bounds();
+    hasExtents_ = next.kind == physics::WorldShape::Kind::Box;
+    if (hasExtents_) shapeExtents_ = next.boxExtents();
+  }
+  shape_ = next;
   shapeFieldsAt_ = ShapeFields();
   std::memcpy(shapeFields_, shapeFieldsAt_, kShapeFieldBytes);
 }
 
 physics::WorldShape BoxCollider::ComputeWorldShape() const {
   const Matrix4x4& m = transform()->localToWorldMatrix();
-  Vector3 axes[3];
-  Vector3 half;
-  const Vector3 fallback[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
-  for (int i = 0; i < 3; ++i) {
-    float s;
-    Column(m, i, axes[i], s, fallback[i]);
-    half[i] = std::fabs(size[i]) * s * 0.5f;
+  float linear[9];
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) linear[c * 3 + r] = m.m[c][r];
+  // Compared bit for bit, so the shape is exactly the one worked out in full.
+  if (!hasLinear_ || std::memcmp(linear, linear_, sizeof linear) != 0 ||
+      std::memcmp(&size, &linearSize_, sizeof size) != 0) {
+    const Vector3 fallback[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+    for (int i = 0; i < 3; ++i) {
+      float s;
+      Column(m, i, axes_[i], s, fallback[i]);
+      half_[i] = std::fabs(size[i]) * s * 0.5f;
+    }
+    std::memcpy(linear_, linear, sizeof linear);
+    linearSize_ = size;
+    hasLinear_ = true;
   }
-  return physics::WorldShape::Box(m.MultiplyPoint3x4(center), axes, half);
+  return physics::WorldShape::Box(m.MultiplyPoint3x4(center), axes_, half_);
 }
 
 const void* BoxCollider::ShapeFields() const {

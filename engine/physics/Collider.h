@@ -53,6 +53,15 @@ class Collider : public Behaviour {
   // words one after another (see kShapeFieldBytes), compared bit for bit.
   virtual const void* ShapeFields() const = 0;
   static constexpr int kShapeFieldBytes = 24;
+  // Whether two runs of shape field bytes are the same, bit for bit (three
+  // word compares in line: this runs for every resting collider every step).
+  static bool SameFieldBytes(const void* a, const void* b) {
+    std::uint64_t x[3], y[3];
+    std::memcpy(x, a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+  }
+  static_assert(kShapeFieldBytes == 3 * sizeof(std::uint64_t));
 
  private:
   friend class PhysicsWorld;
@@ -61,7 +70,7 @@ class Collider : public Behaviour {
 
   bool ShapeCurrent() const {
     return shapeVersion_ != 0 && shapeTransform_->worldVersion() == shapeVersion_ &&
-           std::memcmp(shapeFieldsAt_, shapeFields_, kShapeFieldBytes) == 0;
+           SameFieldBytes(shapeFieldsAt_, shapeFields_);
   }
   void RefreshShape() const;
 
@@ -86,6 +95,8 @@ class Collider : public Behaviour {
   // The cached world shape and the world version it was made at (0: none).
   mutable physics::WorldShape shape_;
   mutable physics::Aabb shapeBounds_{};
+  mutable Vector3 shapeExtents_{};  // a box's half extents along x, y, z (boxExtents)
+  mutable bool hasExtents_ = false;
   mutable std::uint64_t shapeVersion_ = 0;
   mutable const Transform* shapeTransform_ = nullptr;
   mutable const void* shapeFieldsAt_ = nullptr;  // ShapeFields()
@@ -103,6 +114,16 @@ class BoxCollider : public Collider {
 
  protected:
   const void* ShapeFields() const override;  // center, size
+
+ private:
+  // The turning and scale part of the world matrix the axes and half sizes
+  // were last worked out from, with the size then: a box that has only
+  // moved (a running squad's members) keeps them and needs a new centre only.
+  mutable float linear_[9] = {};
+  mutable Vector3 linearSize_{};
+  mutable bool hasLinear_ = false;
+  mutable Vector3 axes_[3];
+  mutable Vector3 half_{};
 };
 
 class CapsuleCollider : public Collider {

@@ -250,7 +250,7 @@ void PhysicsWorld::Sync() {
     }
     const Indexed& r = indexed_[i];
     if (!r.collider) continue;
-    if (r.transform->worldVersion() != r.version || std::memcmp(r.fields, r.snapshot, sizeof r.snapshot) != 0)
+    if (r.transform->worldVersion() != r.version || !Collider::SameFieldBytes(r.fields, r.snapshot))
       JoinLoose(r.collider);
   }
   // Loose colliders that now move with a body, and moving ones that no
@@ -501,25 +501,25 @@ void PhysicsWorld::AddEntry(Collider* c, const GameObject* body, float reach) {
   if (!c->alive() || !c->isActiveAndEnabled()) return;
   Entry& e = entries_.emplace_back();
   e.collider = c;
-  e.shape = c->worldShape();
+  e.shape = &c->worldShape();
   e.bounds = c->shapeBounds_;
   e.sweep = {};
   bool still = false;
   if (c->hasLast_) {
     // Only a static's standing still matters (for joining the cells).
-    still = !body && SameShape(e.shape, c->last_);
-    Vector3 d = e.shape.center - c->last_.center;
+    still = !body && SameShape(*e.shape, c->last_);
+    Vector3 d = e.shape->center - c->last_.center;
     if (d.sqrMagnitude() <= reach * reach) {
       e.sweep = d;
       e.bounds = e.bounds.Union(c->lastBounds_);
     }
   }
   c->stillSteps_ = still ? c->stillSteps_ + 1 : 0;
-  c->last_ = e.shape;
+  c->last_ = *e.shape;
   c->lastBounds_ = c->shapeBounds_;
   c->hasLast_ = true;
   e.body = body;
-  e.thickness = e.shape.thickness();
+  e.thickness = e.shape->thickness();
   e.layer = c->gameObject()->layer();
   e.trigger = c->isTrigger;
 }
@@ -534,7 +534,7 @@ void PhysicsWorld::GatherEntries(float dt) {
 }
 
 bool PhysicsWorld::SweptOverlap(const Entry& a, const Entry& b) {
-  if (physics::Overlap(a.shape, b.shape)) return true;
+  if (physics::Overlap(*a.shape, *b.shape)) return true;
   float moved = std::sqrt(std::max(a.sweep.sqrMagnitude(), b.sweep.sqrMagnitude()));
   if (moved <= 0) return false;
   // Samples closer than the two shapes are thick cannot step over each other.
@@ -542,7 +542,7 @@ bool PhysicsWorld::SweptOverlap(const Entry& a, const Entry& b) {
   int n = std::clamp(static_cast<int>(std::ceil(moved / spacing)), 1, kMaxSweepSamples);
   for (int k = 0; k < n; ++k) {
     float back = 1.0f - static_cast<float>(k) / static_cast<float>(n);
-    if (physics::Overlap(a.shape.Translated(a.sweep * -back), b.shape.Translated(b.sweep * -back))) return true;
+    if (physics::Overlap(a.shape->Translated(a.sweep * -back), b.shape->Translated(b.sweep * -back))) return true;
   }
   return false;
 }
@@ -637,24 +637,48 @@ void PhysicsWorld::FindPairs() {
   }
 
   // Moving colliders against the indexed statics near them.
+  auto againstStatic = [this](const Entry& a, const Entry& s) {
+    if (!a.trigger && !s.trigger) return;
+    float za = SortZ(a.bounds), zs = SortZ(s.bounds);
+    if (za < zs || (za == zs && a.collider->id() < s.collider->id())) AddPair(a, s);
+    else AddPair(s, a);
+  };
+  auto staticEntry = [this](int slot, const physics::Aabb& bounds, Entry& s) {
+    Collider* c = indexed_[slot].collider;
+    if (!c || !c->isActiveAndEnabled()) return false;
+    s.collider = c;
+    s.shape = &c->worldShape();
+    s.bounds = bounds;
+    s.sweep = {};
+    s.body = nullptr;
+    s.thickness = s.shape->thickness();
+    s.layer = c->gameObject()->layer();
+    s.trigger = c->isTrigger;
+    return true;
+  };
+  // The crowd's members stand close together: the statics around all of
+  // them are looked up once, then met member by member (the same pairs as
+  // a lookup for each member, since a member's bounds lie inside the union).
+  if (!crowdOrder_.empty()) {
+    physics::Aabb all = entries_[crowdOrder_.front()].bounds;
+    for (int k : crowdOrder_) all = all.Union(entries_[k].bounds);
+    crowdStatics_.clear();
+    ForEachIndexed(all, [&](int slot, const physics::Aabb& bounds) {
+      Entry s;
+      if (staticEntry(slot, bounds, s)) crowdStatics_.push_back(s);
+    });
+    for (int k : crowdOrder_) {
+      const Entry& a = entries_[k];
+      for (const Entry& s : crowdStatics_)
+        if (a.bounds.Overlaps(s.bounds)) againstStatic(a, s);
+    }
+  }
   for (int i = 0; i < n; ++i) {
     const Entry& a = entries_[i];
-    if (!a.body) continue;
+    if (!a.body || (crowd && a.body == crowd)) continue;
     ForEachIndexed(a.bounds, [&](int slot, const physics::Aabb& bounds) {
-      Collider* c = indexed_[slot].collider;
-      if (!c || (!a.trigger && !c->isTrigger) || !c->isActiveAndEnabled()) return;
       Entry s;
-      s.collider = c;
-      s.shape = c->worldShape();
-      s.bounds = bounds;
-      s.sweep = {};
-      s.body = nullptr;
-      s.thickness = s.shape.thickness();
-      s.layer = c->gameObject()->layer();
-      s.trigger = c->isTrigger;
-      float za = SortZ(a.bounds), zs = SortZ(bounds);
-      if (za < zs || (za == zs && a.collider->id() < c->id())) AddPair(a, s);
-      else AddPair(s, a);
+      if (staticEntry(slot, bounds, s)) againstStatic(a, s);
     });
   }
   std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });

@@ -68,7 +68,9 @@ class PhysicsWorld {
 
   struct Entry {
     Collider* collider;
-    physics::WorldShape shape;
+    // The collider's cached world shape: nothing changes it while the
+    // pairs are found (callbacks run after).
+    const physics::WorldShape* shape;
     physics::Aabb bounds;  // covers the path since the previous step
     Vector3 sweep;         // displacement since the previous step (zero: none)
     const GameObject* body;
@@ -148,6 +150,7 @@ class PhysicsWorld {
   // Entries sorted by the low z of their bounds: those of the body with the
   // most colliders, and the rest.
   std::vector<int> crowdOrder_, order_;
+  std::vector<Entry> crowdStatics_;  // the indexed statics around the crowd
   std::vector<Pair> current_, previous_;
   std::vector<Event> events_;
   std::vector<Collider*> ownScratch_;

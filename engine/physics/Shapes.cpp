@@ -149,10 +149,15 @@ Aabb WorldShape::bounds() const {
     Vector3 r{radius, radius, radius};
     return {Vector3::Min(p0, p1) - r, Vector3::Max(p0, p1) + r};
   }
+  Vector3 e = boxExtents();
+  return {center - e, center + e};
+}
+
+Vector3 WorldShape::boxExtents() const {
   Vector3 e;
   for (int k = 0; k < 3; ++k)
     e[k] = std::fabs(axis[0][k]) * half.x + std::fabs(axis[1][k]) * half.y + std::fabs(axis[2][k]) * half.z;
-  return {center - e, center + e};
+  return e;
 }
 
 float WorldShape::thickness() const {

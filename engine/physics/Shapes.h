@@ -36,6 +36,8 @@ struct WorldShape {
   static WorldShape Capsule(Vector3 p0, Vector3 p1, float radius);
 
   Aabb bounds() const;
+  // A box's half extents along the world axes (its bounds are centre -/+ these).
+  Vector3 boxExtents() const;
   // The thinnest extent of the shape (box: shortest side; capsule: diameter).
   float thickness() const;
   WorldShape Translated(Vector3 delta) const;

@@ -297,9 +297,8 @@ std::optional<Mesh> ParseMeshJson(const Json& j, std::string* error) {
 std::shared_ptr<Mesh> ResourceLoader<Mesh>::Load(std::string_view path) {
   auto file = Assets::Find(path, {".json", ""});
   if (!file) return nullptr;
-  auto text = Assets::ReadFile(*file);
   std::string error;
-  auto json = text ? TryParseJson(*text, &error) : std::nullopt;
+  auto json = Assets::ReadJsonFile(*file, &error);
   std::optional<Mesh> mesh = json ? ParseMeshJson(*json, &error) : std::nullopt;
   if (!mesh) {
     Debug::LogError("mesh " + std::string(path) + ": " + (error.empty() ? "cannot be read" : error));

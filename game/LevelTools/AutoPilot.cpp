@@ -138,8 +138,14 @@ void AutoPilot::BeforeFrame() {
   const Vector2 centre{Screen::width() * 0.5f, Screen::height() * 0.3f};
 
   // A lottery machine waits for a tap once its hint shows.
-  for (const auto& ref : mgr->allParts())
-    if (auto* lottery = engine::ComponentCast<PartLottery>(ref.get()))
+  if (!m_lotteryLevel || m_lotteryLevel.get() != mgr->LevelRoot()) {
+    m_lotteryLevel = mgr->LevelRoot();
+    m_lotteries.clear();
+    for (const auto& ref : mgr->allParts())
+      if (auto* lottery = engine::ComponentCast<PartLottery>(ref.get())) m_lotteries.emplace_back(lottery);
+  }
+  for (const auto& ref : m_lotteries)
+    if (PartLottery* lottery = ref.get())
       if (lottery->hit() && lottery->clickState() == PartLottery::ClickState::None && lottery->hintShown()) {
         if (m_down) Release();
         else if (!m_releaseQueued) {

@@ -15,6 +15,7 @@
 class Player;
 class GameLevelMgr;
 class PartBase;
+class PartLottery;
 
 class AutoPilot {
  public:
@@ -59,4 +60,7 @@ class AutoPilot {
   std::optional<float> m_target;
   engine::Ref<engine::GameObject> m_seenLevel;
   std::vector<Seen> m_seen;
+  // The lottery machines of the loaded level, in part order.
+  engine::Ref<engine::GameObject> m_lotteryLevel;
+  std::vector<engine::Ref<PartLottery>> m_lotteries;
 };

@@ -74,6 +74,20 @@ LevelRunResult LevelRunner::Play(AutoPilot* pilot, long maxFrames) {
   bool reachedFinish = false;
   float multiple = 0;
   long frames = 0;
+  result.trackLength = mgr->endZ();
+  auto sample = [&](Vector3 at, int members) {
+    if (!result.profile.empty()) {
+      const SquadSample& last = result.profile.back();
+      if (last.members == members && at.z - last.z < kSampleStep) return;
+    }
+    result.profile.push_back({at.z, members, at.x});
+  };
+  sample(player->transform()->position(), player->Data()->Life);
+  // Below the lowest road by this much the squad has left the track: it
+  // falls for ever and the game never ends the run.
+  float lowest = 0;
+  for (const GameLevelMgr::PlacedGroup& g : mgr->placedGroups()) lowest = std::min({lowest, g.y, g.y + g.layer});
+  const float fallen = lowest - kFallDepth;
   while (!m_resultSeen && frames < maxFrames) {
     if (pilot) pilot->BeforeFrame();
     FrameLoop::RunFrame(kFrameSeconds);
@@ -81,6 +95,11 @@ LevelRunResult LevelRunner::Play(AutoPilot* pilot, long maxFrames) {
     player = mgr->Own.get();
     UnitData* data = player ? player->Data() : nullptr;
     if (!data) break;
+    sample(player->transform()->position(), data->Life);
+    if (player->transform()->position().y < fallen) {
+      result.fellOffAt = player->transform()->position().z;
+      break;
+    }
     if (!reachedFinish && data->IsEnd) {
       reachedFinish = true;
       result.membersAtFinish = data->Life;

@@ -14,6 +14,13 @@
 
 class AutoPilot;
 
+// The squad's size at a place along the track (z from the track's start).
+struct SquadSample {
+  float z = 0;
+  int members = 0;
+  float x = 0;  // across the track
+};
+
 struct LevelRunResult {
   int level = 0;
   bool finished = false;  // a Result message arrived
@@ -26,6 +33,13 @@ struct LevelRunResult {
   int endIndex = 0;
   long frames = 0;          // from the start of the run to the Result message
   double seconds = 0;       // game time of those frames
+  float trackLength = 0;    // from the start to the finish group's start
+  // Where the squad left the road and fell below the track (the run ends
+  // there, lost, without a Result message); none when it did not.
+  std::optional<float> fellOffAt;
+  // The squad's size along the track: at the start, at every change and
+  // every kSampleStep units of z, and at the end of the run.
+  std::vector<SquadSample> profile;
 };
 
 class LevelRunner {
@@ -33,6 +47,10 @@ class LevelRunner {
   static constexpr double kFrameSeconds = 1.0 / 60.0;
   // Ten minutes of game time: no level takes that long.
   static constexpr long kMaxFrames = 36000;
+  // Distance along the track between two samples of an unchanged squad.
+  static constexpr float kSampleStep = 2.0f;
+  // How far below the lowest road a squad counts as fallen off the track.
+  static constexpr float kFallDepth = 12.0f;
 
   explicit LevelRunner(engine::HeadlessPlatform& platform);
   ~LevelRunner();

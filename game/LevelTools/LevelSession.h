@@ -16,8 +16,12 @@ class LevelSession {
   static engine::Vector3 CameraPosition() { return {0, 12, -14}; }
   static engine::Vector3 CameraEuler() { return {35, 0, 0}; }
 
-  // False with the reason when the tables cannot be read.
+  // False with the reason when the tables cannot be read. The level
+  // configuration is parsed once per process (see ShareGroupList).
   static bool Prepare(std::string* error);
+  // Gives the level manager, when it has none yet, this process's parsed
+  // level configuration file (parsed now if the file is new or changed).
+  static void ShareGroupList();
   // The enabled main camera, made (with its overlay camera "Other") when
   // there is none.
   static engine::Camera* EnsureMainCamera();

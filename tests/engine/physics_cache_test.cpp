@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -407,3 +408,42 @@ TEST_F(PhysicsCacheTest, StaticsDestroyedInACallbackAreNotMetAfterwards) {
 }
 
 }  // namespace
+
+// A box keeps its axes and extents while only its place changes; after any
+// turn, scale or size change its shape and bounds are those of a box built
+// there from scratch, bit for bit.
+TEST_F(PhysicsCacheTest, AMovedTurnedOrResizedBoxHasTheShapeOfAFreshOne) {
+  GameObject* parent = GameObject::Create("Squad");
+  GameObject* kept = Box("Member", {}, {0.4f, 1.2f, 0.6f}, true);
+  kept->transform()->SetParent(parent->transform(), false);
+  kept->transform()->SetLocalPosition({0.3f, 0, 0.7f});
+  auto* keptBox = kept->GetComponent<BoxCollider>();
+  const std::vector<std::function<void()>> changes = {
+      [&] { parent->transform()->SetPosition({0, 0, 1.25f}); },
+      [&] { parent->transform()->SetPosition({0.5f, 0.1f, 2.5f}); },
+      [&] { parent->transform()->SetRotation(Quaternion::Euler(0, 30, 0)); },
+      [&] { parent->transform()->SetPosition({0.5f, 0.1f, 3.75f}); },
+      [&] { kept->transform()->SetLocalScale({2, 1, 1}); },
+      [&] { keptBox->size = {1, 1, 1}; },
+      [&] { parent->transform()->SetRotation(Quaternion::identity()); },
+      [&] { parent->transform()->SetPosition({0, 0, 5}); },
+  };
+  (void)keptBox->bounds();
+  for (size_t k = 0; k < changes.size(); ++k) {
+    SCOPED_TRACE(k);
+    changes[k]();
+    GameObject* fresh = Box("Fresh", {}, keptBox->size, true);
+    fresh->transform()->SetParent(parent->transform(), false);
+    fresh->transform()->SetLocalPosition(kept->transform()->localPosition());
+    fresh->transform()->SetLocalScale(kept->transform()->localScale());
+    const auto* freshBox = fresh->GetComponent<BoxCollider>();
+    const physics::WorldShape& a = keptBox->worldShape();
+    const physics::WorldShape& b = freshBox->worldShape();
+    EXPECT_EQ(0, std::memcmp(&a.center, &b.center, sizeof a.center));
+    EXPECT_EQ(0, std::memcmp(a.axis, b.axis, sizeof a.axis));
+    EXPECT_EQ(0, std::memcmp(&a.half, &b.half, sizeof a.half));
+    const physics::Aabb keptBounds = keptBox->bounds(), freshBounds = freshBox->bounds();
+    EXPECT_EQ(0, std::memcmp(&keptBounds, &freshBounds, sizeof keptBounds));
+    DestroyImmediate(fresh);
+  }
+}

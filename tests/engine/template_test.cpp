@@ -147,3 +147,27 @@ TEST_F(TemplateTest, PrefabNodeCopiesAnotherTemplateWithOverrides) {
   EXPECT_EQ(l->target.get(), inner->Find("Body/Head")->gameObject());
   std::filesystem::remove_all(dir);
 }
+
+// Parsed template files outlive the engine's own cache (a tool restarts its
+// engine for every level), but a file that changes is read again.
+TEST_F(TemplateTest, AChangedTemplateFileIsReadAgainAfterTheCacheIsCleared) {
+  auto dir = tolvan::test::MakeTempDir("assets");
+  std::filesystem::create_directories(dir / "Parts");
+  const auto file = dir / "Parts" / "named.json";
+  std::ofstream(file) << R"({"name": "First"})";
+  Assets::AddRoot(dir);
+  GameObject* first = Resources::LoadPrefab("Parts/named");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, "First");
+  Resources::ClearCache();
+  EXPECT_EQ(Resources::LoadPrefab("Parts/named")->name, "First");  // the same file, parsed before
+  Resources::ClearCache();
+  std::ofstream(file) << R"({"name": "Second, longer"})";
+  GameObject* second = Resources::LoadPrefab("Parts/named");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->name, "Second, longer");
+  Resources::ClearCache();
+  std::ofstream(file) << R"({"name": )";
+  EXPECT_EQ(Resources::LoadPrefab("Parts/named"), nullptr);  // broken now: not the old parse
+  std::filesystem::remove_all(dir);
+}

@@ -109,20 +109,23 @@ GROUPS = [
     group("t3_join_b", 30, 0, [G(10, P("-", 7), P("+", 7)), J(22, "M", 5)]),
     group("t3_end_a", 30, 0, [G(10, P("+", 15), P("x", 2)), G(22, P("-", 10), P("-", 5))]),
     group("t3_end_b", 45, 3, [G(10, P("x", 3), P("+", 10)), B(24, 2, 3, 4), D(34, "L", 4)]),
-    # Tier 4: levels 25-32. Long levels, several losses in a row, walls of 5.
-    group("t4_start_a", 30, 0, [G(10, P("+", 5), P("x", 2)), G(22, P("x", 3), P("+", 8))]),
-    group("t4_start_b", 30, 0, [G(10, P("+", 9), P("+", 4)), J(22, "M", 5)]),
-    group("t4_squeeze", 45, 0, [G(8, P("/", 2), P("-", 10)), G(20, P("+", 16), P("x", 2)),
-                                G(32, P("-", 6), P("-", 8))]),
-    group("t4_towers", 30, 5, [G(8, P("+", 12), P("x", 2)), B(20, 5, 3, 6)]),
-    group("t4_cliff", 45, -5, [G(8, P("/", 2), P("-", 12)), N(16, "M", 4), G(32, P("+", 8), P("x", 2))]),
-    group("t4_basin", 45, 5, [G(10, P("x", 2), P("+", 15)), D(22, "L", 6), G(34, P("-", 8), P("/", 2))]),
-    group("t4_double_box", 45, 0, [G(8, P("+", 10), P("x", 2)), B(20, 2, 4, 3), B(32, 3, 1, 4)]),
+    # Tier 4: levels 26-32. Long levels that wear the squad down: few
+    # multipliers, forced losses, a basin that drains a small squad, and an
+    # end that asks for a squad of some size. Whether a run gets there
+    # depends on the groups it draws.
+    group("t4_start_a", 30, 0, [G(10, P("+", 12), P("x", 2)), G(22, P("x", 3), P("+", 8))]),
+    group("t4_start_b", 30, 0, [G(10, P("+", 10), P("+", 4)), G(22, P("x", 3), P("+", 6))]),
+    group("t4_squeeze", 45, 0, [G(8, P("/", 2), P("-", 10)), G(20, P("+", 12), P("+", 8)),
+                                G(32, P("-", 6), P("-", 9))]),
+    group("t4_towers", 30, 5, [G(8, P("+", 10), P("x", 2)), B(20, 5, 3, 6)]),
+    group("t4_cliff", 45, -3, [G(8, P("/", 2), P("-", 12)), N(16, "M", 4), G(32, P("+", 8), P("-", 4))]),
+    group("t4_basin", 45, 5, [G(10, P("-", 8), P("-", 12)), D(22, "L", 6), G(34, P("-", 6), P("/", 2))]),
+    group("t4_double_box", 45, 0, [G(8, P("+", 10), P("+", 6)), B(20, 2, 4, 3), B(32, 3, 1, 4)]),
     group("t4_jumps", 45, 0, [J(8, "L", 6), J(20, "R", 6), G(32, P("-", 12), P("-", 6))]),
-    group("t4_join_a", 30, 0, [G(10, P("-", 9), P("/", 3)), G(22, P("+", 14), P("x", 2))]),
-    group("t4_join_b", 30, 0, [G(10, P("x", 2), P("+", 6)), B(22, 4, 2, 3)]),
-    group("t4_end_a", 45, 4, [G(10, P("+", 12), P("x", 2)), G(22, P("-", 8), P("-", 4)), D(34, "M", 5)]),
-    group("t4_end_b", 30, 0, [G(10, P("+", 8), P("x", 3)), B(22, 4, 6, 3)]),
+    group("t4_join_a", 30, 0, [G(10, P("-", 9), P("/", 3)), G(22, P("+", 10), P("+", 6))]),
+    group("t4_join_b", 30, 0, [G(10, P("+", 6), P("+", 3)), B(22, 4, 2, 3)]),
+    group("t4_end_a", 45, 4, [G(10, P("-", 10), P("-", 14)), G(22, P("-", 8), P("-", 4)), D(34, "M", 5)]),
+    group("t4_end_b", 30, 0, [G(10, P("+", 8), P("-", 6)), B(22, 4, 6, 3)]),
     # Diamond levels (5, 10, ... 30): columns of diamonds, the lottery, the video gate.
     group("d_start", 30, 0, [G(8, P("+", 6), P("x", 2)), D(16, "L", 8)]),
     group("d_rich_a", 30, 0, [D(6, "L", 6), D(6, "R", 6), G(22, P("+", 8), P("x", 2))]),
@@ -131,11 +134,21 @@ GROUPS = [
     group("d_video", 30, 0, [VIDEO(8), D(16, "M", 6), G(26, P("+", 6), P("-", 3))]),
     group("d_market", 30, 0, [D(8, "L", 5), G(20, P("+", 7), P("x", 2))],
           [("goods", 6, "L", "money", 5), ("goods", 12, "R", "nipple", 1), ("goods", 18, "L", "slide", 1),
-           ("goods", 24, "R", "other", 1), ("area", 0, 30), ("trigger_gold", 10, 2), ("tile_road", 0)]),
+           ("goods", 24, "R", "other", 1), ("area", 0, 30)]),
     group("d_plaza", 30, 0, [D(8, "R", 6), G(20, P("x", 2), P("+", 9))],
           [("step", 4, "L"), ("step", 4, "R"), ("step", 26, "L"), ("step", 26, "R")]),
     group("d_join", 30, 0, [G(10, P("+", 8), P("x", 2)), D(20, "L", 6)]),
     group("d_end", 30, 0, [G(10, P("x", 2), P("+", 10)), D(20, "M", 8)]),
+    # Late diamond levels (25, 30): diamonds everywhere, but the squad is
+    # worn down on the way as in tier 4.
+    group("d2_start", 30, 0, [G(8, P("+", 10), P("x", 2)), D(16, "L", 8), G(24, P("x", 3), P("+", 6))]),
+    group("d2_rich", 30, 0, [D(6, "L", 6), D(6, "R", 6), G(22, P("-", 6), P("/", 2))]),
+    group("d2_lottery", 45, 0, [G(8, P("+", 8), P("+", 4)), LOTTERY(20), D(32, "R", 6)]),
+    group("d2_video", 30, 0, [VIDEO(8), D(16, "M", 6), G(26, P("-", 8), P("-", 5))]),
+    group("d2_tower", 30, 5, [G(8, P("+", 10), P("x", 2)), D(16, "M", 6), B(22, 3, 5, 4)]),
+    group("d2_basin", 45, 4, [G(10, P("-", 8), P("-", 11)), D(22, "L", 6), G(34, P("/", 2), P("-", 6))]),
+    group("d2_join", 30, 0, [G(10, P("+", 6), P("-", 4)), D(20, "L", 6)]),
+    group("d2_end", 45, 3, [G(10, P("-", 11), P("-", 8)), D(20, "M", 8), G(32, P("-", 6), P("-", 8))]),
     # Challenge levels: the squad starts bigger, the rows bite harder.
     group("x_start_a", 30, 0, [G(10, P("-", 5), P("/", 2)), G(22, P("+", 8), P("x", 2))]),
     group("x_start_b", 30, 0, [G(10, P("x", 2), P("-", 4)), B(22, 2, 1, 3)]),
@@ -185,6 +198,10 @@ TIERS = {
                    616: ["x_boxes"]},
         "join": {621: ["x_join"]},
         "end": {631: ["x_end"]}},
+    7: {"start": {701: ["d2_start"]},
+        "middle": {711: ["d2_rich"], 712: ["d2_lottery"], 713: ["d2_video"], 714: ["d2_tower"], 715: ["d2_basin"]},
+        "join": {721: ["d2_join"]},
+        "end": {731: ["d2_end"]}},
 }
 
 # Normal sequence: (id, type, group number, tier, starts, ends).
@@ -214,12 +231,12 @@ LEVELS = [
     (22, 1, 8, 3, [301, 302], [331, 332]),
     (23, 1, 8, 3, [301, 302], [331, 332]),
     (24, 1, 9, 3, [301, 302], [331, 332]),
-    (25, 2, 7, 5, [501], [531]),
-    (26, 1, 7, 4, [401], [431]),
+    (25, 2, 7, 7, [701], [731]),
+    (26, 1, 8, 4, [401], [431]),
     (27, 1, 8, 4, [401, 402], [431]),
     (28, 1, 8, 4, [401, 402], [431, 432]),
     (29, 1, 9, 4, [401, 402], [431, 432]),
-    (30, 2, 8, 5, [501], [531]),
+    (30, 2, 8, 7, [701], [731]),
     (31, 1, 9, 4, [401, 402], [431, 432]),
     (32, 1, 11, 4, [401, 402], [431, 432]),
 ]
@@ -252,8 +269,15 @@ INTERSTITIAL_GAP = "2"
 # Fewest members a well-played squad must still have at the finish, so a
 # player who misjudges a row now and then still gets there.
 MARGIN_NORMAL = 8
+# From this level on a level may be lost: the best draw must still reach the
+# finish with MARGIN_NORMAL members, and the chance of a winning draw is
+# reported (and must lie in HARD_CHANCE).
+FIRST_HARD_LEVEL = 25
+HARD_CHANCE = (0.70, 0.92)
 MARGIN_CHALLENGE = 5
 KEEP = 20
+# Tiers whose groups may drain the squad (the late levels).
+HARD_TIERS = (4, 7)
 
 # ---------------------------------------------------------------------------
 # Squad arithmetic on paper (the same rules the squad follows in the game).
@@ -417,9 +441,13 @@ def tier_rows(tier):
 
 
 def check_groups():
-    """No group drains a well-played squad: it leaves at least min(members before, KEEP)."""
+    """No group drains a well-played squad: it leaves at least min(members before, KEEP).
+    The groups of the hard tiers may: they make the late levels losable."""
+    hard = {n for t in HARD_TIERS for role in TIERS[t].values() for names in role.values() for n in names}
     failures = []
     for g in GROUPS:
+        if g["name"] in hard:
+            continue
         for life in range(1, MAX_SQUAD + 1):
             after = play_group(g, life, max)
             if after < min(life, KEEP):
@@ -472,15 +500,65 @@ def check_levels(by_name):
     report, failures = [], []
     for lid, ltype, n, tier, starts, ends in LEVELS:
         worst, best = outcomes(lid, n, starts, ends, 1)
-        report.append((lid, ltype, n, worst, best))
-        if worst < MARGIN_NORMAL:
+        chance = win_chance(by_name, group_rows, n, starts, ends, 1)
+        report.append((lid, ltype, n, worst, best, chance))
+        if lid >= FIRST_HARD_LEVEL:
+            if best < MARGIN_NORMAL:
+                failures.append("level %d: even its best draw reaches the finish with only %d members" % (lid, best))
+            if not HARD_CHANCE[0] <= chance <= HARD_CHANCE[1]:
+                failures.append("level %d: a well-played squad wins %.0f%% of the draws, outside %.0f..%.0f%%"
+                                % (lid, chance * 100, HARD_CHANCE[0] * 100, HARD_CHANCE[1] * 100))
+        elif worst < MARGIN_NORMAL:
             failures.append("level %d: a well-played squad can reach the finish with only %d members" % (lid, worst))
     for _eid, _req, _reward, extra, lid, n in CHALLENGES:
         worst, best = outcomes(lid, n, sorted(TIERS[6]["start"]), sorted(TIERS[6]["end"]), 1 + extra)
-        report.append((lid, 3, n, worst, best))
+        report.append((lid, 3, n, worst, best, None))
         if worst < MARGIN_CHALLENGE:
             failures.append("challenge level %d: a well-played squad can reach the finish with only %d" % (lid, worst))
     return report, failures
+
+
+def win_chance(by_name, group_rows, n, starts, ends, life0):
+    """The chance that a player who takes the better side of every row wins
+    the level, over the random draws of its groups: the start and the end
+    group uniformly from the level's lists, each next group uniformly from
+    the current one's Post, each group's configuration uniformly from its
+    names."""
+
+    def after(gid, dist):
+        names = group_rows[gid][2]
+        out = {}
+        for life, p in dist.items():
+            for name in names:
+                l = play_group(by_name[name], life, max) if life > 0 else 0
+                out[l] = out.get(l, 0.0) + p / len(names)
+        return out
+
+    total = 0.0
+    for e in ends:
+        # (current group -> distribution of the squad after it)
+        state = {}
+        for s in starts:
+            for l, p in after(s, {life0: 1.0 / len(starts)}).items():
+                state.setdefault(s, {})[l] = state.setdefault(s, {}).get(l, 0.0) + p
+        for _ in range(3, n):
+            nxt = {}
+            for c, dist in state.items():
+                post = group_rows[c][1]
+                for m in post:
+                    share = {l: p / len(post) for l, p in dist.items()}
+                    for l, p in after(m, share).items():
+                        nxt.setdefault(m, {})[l] = nxt.setdefault(m, {}).get(l, 0.0) + p
+            state = nxt
+        final = {}
+        for c, dist in state.items():
+            if n >= 3:
+                join = [i for i in dict.fromkeys(group_rows[c][1]) if i in group_rows[e][0]]
+                dist = after(join[0], dist)
+            for l, p in after(e, dist).items():
+                final[l] = final.get(l, 0.0) + p
+        total += sum(p for l, p in final.items() if l > 0) / len(ends)
+    return total
 
 
 # ---------------------------------------------------------------------------
@@ -502,8 +580,9 @@ def files():
         raise SystemExit("two groups share a name")
     report, failures = check_levels(by_name)
     failures = check_groups() + failures
-    for lid, ltype, n, worst, best in report:
-        print("level %4d  type %d  groups %2d  members at the finish, best play: %2d..%2d" % (lid, ltype, n, worst, best))
+    for lid, ltype, n, worst, best, chance in report:
+        print("level %4d  type %d  groups %2d  members at the finish, best play: %2d..%2d%s"
+              % (lid, ltype, n, worst, best, "" if chance is None else "  wins %3.0f%% of the draws" % (chance * 100)))
     if failures:
         raise SystemExit("\n".join(failures))
 
