@@ -131,9 +131,9 @@ void GameMain::Init() {
     m_netSubscribed = true;
   }
   ++m_initRuns;
-  if (m_afterInit) {
-    auto fn = std::move(m_afterInit);
-    m_afterInit = nullptr;
+  if (s_afterInit) {
+    auto fn = std::move(s_afterInit);
+    s_afterInit = nullptr;
     fn();
   }
 }

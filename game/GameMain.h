@@ -74,8 +74,8 @@ class GameMain : public MonoSingleton<GameMain> {
   bool initialised() const { return m_initRuns > 0; }
   int initRuns() const { return m_initRuns; }
   // Runs once after the next Init completes (the test tools jump to their
-  // level this way); cleared when it has run.
-  void AfterNextInit(std::function<void()> fn) { m_afterInit = std::move(fn); }
+  // level this way, set before the start scene exists); cleared when run.
+  static void AfterNextInit(std::function<void()> fn) { s_afterInit = std::move(fn); }
 
  private:
   void RegisterHandlers();
@@ -107,6 +107,6 @@ class GameMain : public MonoSingleton<GameMain> {
   bool m_netSubscribed = false;
   int m_netListener = 0;
   int m_initRuns = 0;
-  std::function<void()> m_afterInit;
+  static inline std::function<void()> s_afterInit;
   std::vector<MessageHandler> m_handlers;
 };
