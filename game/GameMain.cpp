@@ -34,10 +34,7 @@ using namespace engine;
 
 TOLVAN_REGISTER_COMPONENT(GameMain)
 
-namespace {
-// The interstitial gap from the parameter table's row 2, or the default
-// when the row is missing or its value is not a whole number above 0.
-int InterADGapFromTable() {
+int GameMain::InterADGapFromTable() {
   const ParamTable* row = TableDataMgr::Instance()->GetValue<ParamTable>(GameMain::kInterADGapParamID);
   if (!row) {
     Debug::Log("parameter row 2 is missing: interstitial gap stays " + std::to_string(GameMain::kDefaultInterADGap));
@@ -53,7 +50,6 @@ int InterADGapFromTable() {
   }
   return gap;
 }
-}  // namespace
 
 void GameMain::Awake() {
   MonoSingleton<GameMain>::Awake();

@@ -64,6 +64,9 @@ class GameMain : public MonoSingleton<GameMain> {
   // The network watch's listener: the squad stops while offline.
   void OnNetWorkState(bool state);
 
+  // The interstitial gap from the parameter table's row 2, or the default
+  // when the row is missing or its value is not a whole number above 0.
+  static int InterADGapFromTable();
   // The level id the counter n points at with maxLevel normal levels.
   static int LevelIdForCounter(int n, int maxLevel);
 

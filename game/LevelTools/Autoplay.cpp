@@ -39,7 +39,9 @@ bool Pressable(GameObject* go) {
   return !b || b->IsInteractable();
 }
 
-std::optional<Vector2> ScreenPointOf(GameObject* go) {
+}  // namespace
+
+std::optional<Vector2> Autoplay::ScreenPoint(GameObject* go) {
   auto* rt = dynamic_cast<RectTransform*>(go->transform());
   Canvas* canvas = Canvas::Of(go);
   if (!rt || !canvas) return std::nullopt;
@@ -47,7 +49,6 @@ std::optional<Vector2> ScreenPointOf(GameObject* go) {
   Vector3 centre = (corners[0] + corners[2]) * 0.5f;
   return canvas->WorldToScreenPoint(centre);
 }
-}  // namespace
 
 Autoplay::Autoplay(HeadlessPlatform& pointer, Options options)
     : m_pointer(pointer), m_options(options), m_pilot(pointer) {}
@@ -94,7 +95,7 @@ std::optional<Autoplay::Target> Autoplay::NextTarget() {
   };
   visit(root->transform());
   if (best && best->button)
-    if (auto at = ScreenPointOf(best->button)) best->position = *at;
+    if (auto at = ScreenPoint(best->button)) best->position = *at;
   return best;
 }
 

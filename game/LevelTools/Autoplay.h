@@ -40,6 +40,8 @@ class Autoplay {
     engine::Vector2 position{};
   };
   static std::optional<Target> NextTarget();
+  // Where a widget's centre is on the screen (pixels from the bottom left).
+  static std::optional<engine::Vector2> ScreenPoint(engine::GameObject* widget);
   int taps() const { return m_taps; }
   const std::string& lastTapped() const { return m_lastTapped; }
 
