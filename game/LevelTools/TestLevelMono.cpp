@@ -37,7 +37,6 @@ void TestLevelMono::PostEnterGame() {
 
 void TestLevelMono::LoadLevel() {
   if (levelID <= 0) return;
-  User::Instance()->load();
   if (!SetRecord(levelID, money, groupID)) {
     engine::Debug::LogError("TestLevelMono: money below 0 or end group below 1 is not stored");
     return;
