@@ -38,7 +38,7 @@ bool HasChild(const Transform* t, std::string_view name) {
 
 }  // namespace
 
-TEST_F(AutoplayGameTest, ItWinsThreeLevelsInOrderAndRetriesALostOne) {
+TEST_F(AutoplayGameTest, ItWinsLevelsInOrderRetriesALostOneAndComesBackFromAChallenge) {
   Boot();
   Autoplay autoplay(*platform);
   // Three levels won: ten minutes of game time is far more than they take.
@@ -58,8 +58,18 @@ TEST_F(AutoplayGameTest, ItWinsThreeLevelsInOrderAndRetriesALostOne) {
   ASSERT_TRUE(Play(autoplay, [&] { return save().level == 5; }, 36000));
   EXPECT_EQ(AnalyticsLines("\"Fail\"").size(), 1u);
   EXPECT_EQ(AnalyticsLines("\"Complete\"").size(), 4u);
+
+  // A challenge level, won, returns to the normal level of the unchanged counter.
+  const int money = save().money;
+  game()->SendMessage(ReferencePool::Acquire<EventMsgArgs_EnterGame>()->Fill(false, 101));
+  RunFrames(1);
+  ASSERT_TRUE(mgr()->ThreatLevel());
+  ASSERT_TRUE(Play(autoplay, [&] { return loadedLevel() == 5; }, 36000));
+  EXPECT_EQ(AnalyticsLines("\"Complete\"").size(), 5u);
+  EXPECT_GT(save().money, money);
   User::Instance()->load();  // and it is all saved
   EXPECT_EQ(save().level, 5);
+  EXPECT_GT(save().money, money);
 }
 
 TEST_F(AutoplayGameTest, AButtonCoveredByAnotherScreenIsNotPressed) {
