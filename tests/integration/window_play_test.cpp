@@ -165,7 +165,7 @@ TEST_F(WindowPlayTest, AClickStartsLevelOneAndAClickOnTheResultLoadsLevelTwo) {
   Shot running = Capture("MainUI-running");
   // The progress bar's yellow fill has begun, the start hint is gone.
   EXPECT_GT(running.CountNear(96, 108, 140, 128, {0xFF, 0xC5, 0x3D}, 40), 100) << "the progress bar";
-  EXPECT_LT(running.CountNear(120, 840, 420, 878, {255, 255, 255}, 10), main.CountNear(120, 840, 420, 878, {255, 255, 255}, 10))
+  EXPECT_LT(running.CountNear(120, 672, 420, 708, {255, 255, 255}, 10), main.CountNear(120, 672, 420, 708, {255, 255, 255}, 10))
       << "the start hint";
 
   ASSERT_TRUE(WaitFor([&] { return !AnalyticsLines("\"Complete\"").empty(); }, 150)) << Log();
