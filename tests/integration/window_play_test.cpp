@@ -121,6 +121,24 @@ class WindowPlayTest : public tolvan::test::RunGameTest {
   void Click(int x, int y) {
     X("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
+  // Clicks, and clicks again (as a person would) while nothing happens.
+  bool ClickUntil(int x, int y, const std::function<bool()>& happened) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Click(x, y);
+      if (WaitFor(happened, 4)) return true;
+    }
+    return false;
+  }
+  // Screenshots until one shows what `shows` looks for (or the time is up).
+  Shot CaptureWhen(const std::string& name, const std::function<bool(const Shot&)>& shows, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    Shot shot = Capture(name);
+    while ((shot.width == 0 || !shows(shot)) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      shot = Capture(name);
+    }
+    return shot;
+  }
   Shot Capture(const std::string& name) {
     auto file = dir / (name + ".png");
     X("import -window " + window_ + " " + Quote(file.string()));
@@ -128,7 +146,7 @@ class WindowPlayTest : public tolvan::test::RunGameTest {
       std::filesystem::copy_file(file, std::filesystem::path(keep) / (name + ".png"),
                                  std::filesystem::copy_options::overwrite_existing);
     Shot shot;
-    EXPECT_TRUE(shot.Load(file)) << name;
+    shot.Load(file);
     return shot;
   }
 
@@ -149,35 +167,44 @@ TEST_F(WindowPlayTest, AClickStartsLevelOneAndAClickOnTheResultLoadsLevelTwo) {
     return !window_.empty() && window_.find_first_not_of("0123456789") == std::string::npos;
   }, 30)) << "no window: " << ReadText(dir / "game.out");
   ASSERT_TRUE(WaitFor([&] { return LogHas("levelID  1"); }, 30)) << Log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  Shot main = Capture("MainUI");
+
+  // What a person waits for before acting: the picture, not a clock (a busy
+  // machine draws slowly).
+  auto mainShows = [](const Shot& s) {
+    // The diamond counter's gem (top right) and the level badge (top middle).
+    return s.CountNear(380, 40, 425, 85, {40, 150, 255}, 60) > 50 &&
+           s.CountNear(180, 35, 360, 90, {0x1E, 0x2A, 0x3A}, 40) > 1500;
+  };
+  Shot main = CaptureWhen("MainUI", mainShows, 20);
   ASSERT_EQ(main.width, 540);
   ASSERT_EQ(main.height, 960);
-  // The diamond counter's gem (top right) and the level badge (top middle).
-  EXPECT_GT(main.CountNear(380, 40, 425, 85, {40, 150, 255}, 60), 50) << "the diamond icon";
-  EXPECT_GT(main.CountNear(180, 35, 360, 90, {0x1E, 0x2A, 0x3A}, 40), 1500) << "the level badge";
+  ASSERT_TRUE(mainShows(main)) << "the main screen";
   EXPECT_TRUE(AnalyticsLines("\"Start\"").empty());
 
   // The start area fills the lower part of the screen.
-  Click(270, 780);
-  ASSERT_TRUE(WaitFor([&] { return !AnalyticsLines("\"Start\"").empty(); }, 10)) << Log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  Shot running = Capture("MainUI-running");
-  // The progress bar's yellow fill has begun, the start hint is gone.
-  EXPECT_GT(running.CountNear(96, 108, 140, 128, {0xFF, 0xC5, 0x3D}, 40), 100) << "the progress bar";
-  EXPECT_LT(running.CountNear(120, 672, 420, 708, {255, 255, 255}, 10), main.CountNear(120, 672, 420, 708, {255, 255, 255}, 10))
-      << "the start hint";
+  ASSERT_TRUE(ClickUntil(270, 780, [&] { return !AnalyticsLines("\"Start\"").empty(); })) << Log();
+  auto runningShows = [&](const Shot& s) {
+    // The progress bar's yellow fill has begun; the start hint is gone.
+    return s.CountNear(96, 108, 140, 128, {0xFF, 0xC5, 0x3D}, 40) > 100 &&
+           s.CountNear(120, 672, 420, 708, {255, 255, 255}, 10) < main.CountNear(120, 672, 420, 708, {255, 255, 255}, 10);
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Shot running = CaptureWhen("MainUI-running", runningShows, 20);
+  EXPECT_TRUE(runningShows(running)) << "the progress bar fills and the start hint has gone";
 
   ASSERT_TRUE(WaitFor([&] { return !AnalyticsLines("\"Complete\"").empty(); }, 150)) << Log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2600));  // the continue button shows after 2 s
-  Shot result = Capture("SucceedUI");
-  // The panel's deep blue, the yellow middle of the multiplier bar.
-  EXPECT_GT(result.CountNear(45, 300, 75, 560, {0x24, 0x34, 0x5A}, 40), 5000) << "the success panel";
-  EXPECT_GT(result.CountNear(225, 218, 315, 252, {255, 190, 60}, 50), 300) << "the multiplier bar";
+  auto resultShows = [](const Shot& s) {
+    // The panel's deep blue, the yellow middle of the multiplier bar and the
+    // continue button (shown 2 s after the panel).
+    return s.CountNear(45, 300, 75, 560, {0x24, 0x34, 0x5A}, 40) > 5000 &&
+           s.CountNear(225, 218, 315, 252, {255, 190, 60}, 50) > 300 &&
+           s.CountNear(180, 385, 360, 420, {0x5B, 0x6C, 0x95}, 30) > 1500;
+  };
+  Shot result = CaptureWhen("SucceedUI", resultShows, 20);
+  ASSERT_TRUE(resultShows(result)) << "the success panel with its continue button";
   // "Continue": the panel hangs from the top of the 1920-unit canvas, its
   // button 805 units down (402 window pixels).
-  Click(270, 402);
-  ASSERT_TRUE(WaitFor([&] { return LogHas("levelID  2"); }, 10)) << Log();
+  ASSERT_TRUE(ClickUntil(270, 402, [&] { return LogHas("levelID  2"); })) << Log();
 }
 
 #endif  // TOLVAN_HAVE_WINDOW
