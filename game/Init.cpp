@@ -1,5 +1,6 @@
 #include "game/Init.h"
 
+#include "chain/api/NFTConfig.h"
 #include "chain/api/NFTServer.h"
 #include "engine/log/Debug.h"
 #include "engine/object/ComponentRegistry.h"
@@ -19,6 +20,8 @@ TOLVAN_REGISTER_COMPONENT(Init)
 void Init::Awake() {
   MonoSingleton<Init>::Awake();
   if (!IsInstance()) return;
+  // A test build talks to the test back end with the test keys.
+  if (IsTest()) NFTConfig::SetTestFlag(true);
   Ref<Init> self(this);
   NFTServer::SetRestartBoot([self] {
     if (Init* init = self.get()) init->RestartBoot();
