@@ -53,9 +53,13 @@ for attempt in 1 2 3; do
   sleep 0.3
   xdotool mousemove --window "$win" 270 600 mousedown 1 mousemove --window "$win" 400 600 mousemove --window "$win" 530 600
   result=""
-  for _ in $(seq 1200); do
+  for i in $(seq 1200); do
     if grep -q '"Fail"' "$work/data/analytics.jsonl" 2>/dev/null; then result=fail; break; fi
     if grep -q '"Complete"' "$work/data/analytics.jsonl" 2>/dev/null; then result=win; break; fi
+    # After 15 s the finger comes up and taps now and then: a lottery
+    # machine on the track waits for a tap.
+    [ "$i" -eq 150 ] && xdotool mouseup 1
+    [ "$i" -gt 150 ] && [ $((i % 10)) -eq 0 ] && xdotool click 1
     sleep 0.1
   done
   xdotool mouseup 1 || true
