@@ -3,6 +3,7 @@
 // network watch pauses the squad, a logout boots the game again.
 
 #include <algorithm>
+#include <fstream>
 
 #include "chain/api/NFTServer.h"
 #include "core/ReferencePool.h"
@@ -235,4 +236,49 @@ TEST_F(GameFlowTest, AfterALogoutTheBootRunsAgainAndEveryMessageIsHandledOnce) {
   Network::SetOverride(Reachability::NotReachable);
   RunSeconds(0.5);
   EXPECT_TRUE(run()->IsPause);
+}
+
+namespace {
+
+// The parameter table replaced by one of the test's own.
+class InterstitialGapTest : public tolvan::test::GameFlowTest {
+ protected:
+  std::string paramTable = "{\"tables\": []}";
+  std::filesystem::path assetDir;
+  std::vector<std::filesystem::path> ExtraAssetDirs() override {
+    assetDir = tolvan::test::MakeTempDir("params");
+    std::filesystem::create_directories(assetDir / "Cfg");
+    std::ofstream(assetDir / "Cfg" / "ParamTable.json") << paramTable;
+    return {assetDir};
+  }
+  void TearDown() override {
+    tolvan::test::GameFlowTest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(assetDir, ec);
+  }
+};
+
+}  // namespace
+
+TEST_F(InterstitialGapTest, TheGapComesFromParameterRowTwoOrStaysAtItsDefault) {
+  struct Case {
+    const char* table;
+    int want;
+  };
+  const Case cases[] = {
+      {R"({"tables": [{"ID": 2, "Value": "3"}]})", 3},
+      {R"({"tables": [{"ID": 1, "Value": "9"}]})", GameMain::kDefaultInterADGap},  // no row 2
+      {R"({"tables": []})", GameMain::kDefaultInterADGap},
+      {R"({"tables": [{"ID": 2, "Value": "often"}]})", GameMain::kDefaultInterADGap},
+      {R"({"tables": [{"ID": 2, "Value": "0"}]})", GameMain::kDefaultInterADGap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    TearDown();
+    paramTable = c.table;
+    SetUp();
+    Boot();
+    EXPECT_EQ(InsertADPlayMgr::Instance()->m_interADGap, c.want);
+    EXPECT_EQ(loadedLevel(), 1);  // the game goes on either way
+  }
 }
