@@ -50,6 +50,23 @@ std::optional<Vector2> Autoplay::ScreenPoint(GameObject* go) {
   return canvas->WorldToScreenPoint(centre);
 }
 
+std::optional<Vector2> Autoplay::UncoveredPoint(GameObject* widget) {
+  auto* rt = dynamic_cast<RectTransform*>(widget->transform());
+  Canvas* canvas = Canvas::Of(widget);
+  if (!rt || !canvas) return std::nullopt;
+  // The middle first, then the rest of a 3 x 3 grid over the widget: a
+  // panel over part of a wide tap area leaves the rest of it to tap.
+  auto corners = rt->GetWorldCorners();
+  const float at[] = {0.5f, 1.0f / 6, 5.0f / 6};
+  for (float fy : at)
+    for (float fx : at) {
+      Vector3 world = corners[0] + (corners[3] - corners[0]) * fx + (corners[1] - corners[0]) * fy;
+      Vector2 point = canvas->WorldToScreenPoint(world);
+      if (Uncovered(widget, point)) return point;
+    }
+  return std::nullopt;
+}
+
 Autoplay::Autoplay(HeadlessPlatform& pointer, Options options)
     : m_pointer(pointer), m_options(options), m_pilot(pointer) {}
 
@@ -130,8 +147,10 @@ void Autoplay::BeforeFrame() {
   if (m_waited < kSettleSeconds) return;
   m_waited = 0;
   // Something drawn over the button (an ad, another screen) would take the
-  // tap: a careful player waits until it has gone.
-  if (!Uncovered(target->button, target->position)) return;
+  // tap: a careful player taps a part that shows, or waits until it has gone.
+  std::optional<Vector2> point = UncoveredPoint(target->button);
+  if (!point) return;
+  target->position = *point;
   // A finger left down by the steering goes up first; then a tap.
   Queue(InputEvent::Kind::Up, target->position, 1);
   Queue(InputEvent::Kind::Down, target->position, 2);

@@ -42,6 +42,9 @@ class Autoplay {
   static std::optional<Target> NextTarget();
   // Where a widget's centre is on the screen (pixels from the bottom left).
   static std::optional<engine::Vector2> ScreenPoint(engine::GameObject* widget);
+  // A point of the widget that a tap would reach (nothing drawn over it),
+  // or none when it is covered everywhere.
+  static std::optional<engine::Vector2> UncoveredPoint(engine::GameObject* widget);
   int taps() const { return m_taps; }
   const std::string& lastTapped() const { return m_lastTapped; }
 

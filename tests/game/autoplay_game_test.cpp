@@ -110,3 +110,22 @@ TEST_F(AutoplayGameTest, TheTableNamesButtonsTheGamesScreensHave) {
     for (std::string_view button : tap->buttons) EXPECT_TRUE(HasChild(tpl->transform(), button)) << button;
   }
 }
+
+TEST_F(AutoplayGameTest, APanelOverPartOfTheStartAreaLeavesTheRestToTap) {
+  Boot();
+  // A panel over the middle of the screen's lower half, where the start area's centre is.
+  GameObject* panel = GameObject::CreateWith("Panel", std::make_unique<RectTransform>());
+  panel->transform()->SetParent(UIRoot::Instance()->transform(), false);
+  auto* rt = static_cast<RectTransform*>(panel->transform());
+  rt->SetAnchors({0.25f, 0.05f}, {0.75f, 0.35f});
+  rt->SetSizeDelta({0, 0});
+  panel->AddComponent<Image>();
+  GameObject* start = mainUI()->transform()->Find("Game/Down/Guide_img/StartGo")->gameObject();
+  auto centre = Autoplay::ScreenPoint(start);
+  auto point = Autoplay::UncoveredPoint(start);
+  ASSERT_TRUE(centre && point);
+  EXPECT_NE(*centre, *point);
+  Autoplay autoplay(*platform);
+  ASSERT_TRUE(Play(autoplay, [&] { return run() && run()->State == PlayerState::Move; }, 300));
+  EXPECT_EQ(autoplay.lastTapped(), "MainUI/StartGo");
+}
