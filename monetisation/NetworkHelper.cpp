@@ -34,7 +34,10 @@ void NetworkHelper::SetState(bool value) {
   }
   if (m_uiShow) return;
   // Loaded on first need and kept (hidden) for the next loss; a copy that
-  // someone destroyed meanwhile is loaded again.
+  // someone destroyed meanwhile is loaded again. A warning already under the
+  // screen root (the main screen shows one for a start without network) is
+  // the one used, so the player never sees two.
+  if (!m_ui) m_ui = UIRoot::Instance()->FindUI<NoNetWarningUI>();
   if (!m_ui) m_ui = UIRoot::Instance()->LoadUI<NoNetWarningUI>(kWarningPath);
   if (m_ui) m_ui->Show();
   else Debug::LogError(std::string("no-network warning screen missing: ") + kWarningPath);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -34,6 +35,12 @@ const char* RunUsage() {
          "  --screenshot FILE   write a PNG of the window after the last frame\n"
          "  --offline           act as a device without network (warning screen, no ads)\n"
          "  --ads FILE          settings of the simulated ad service (JSON)\n"
+         "  --autoplay          the game plays itself: steers the runs and taps through the screens\n"
+         "  --autoplay-steer    steer the runs only; the screens wait for real taps\n"
+         "  --level N           set the save record's level counter to N (N >= 1) before the boot\n"
+         "  --money M           set the save record's diamonds to M (M >= 0)\n"
+         "  --end-group G       set the save record's end group to G (G >= 1; a new group restarts its models)\n"
+         "  --wipe-settings     delete the stored settings first (the wallet in the protected store stays)\n"
          "  --help              this text\n";
 }
 
@@ -57,6 +64,20 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.offline = true;
     } else if (a == "--ads") {
       if (!value(o.adsFile)) return false;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--autoplay-steer") {
+      o.autoplay = true;
+      o.autoplaySteerOnly = true;
+    } else if (a == "--wipe-settings") {
+      o.wipeSettings = true;
+    } else if (a == "--level" || a == "--money" || a == "--end-group") {
+      if (!value(v)) return false;
+      int n = 0;
+      const int least = a == "--money" ? 0 : 1;
+      if (!ParseNumber(v, n) || n < least)
+        return error = a + " needs a whole number of at least " + std::to_string(least) + ", got " + v, false;
+      (a == "--level" ? o.level : a == "--money" ? o.money : o.endGroup) = n;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

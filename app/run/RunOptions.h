@@ -23,6 +23,16 @@ struct RunOptions {
   bool offline = false;   // no network, every ad load fails
   std::string adsFile;    // settings of the simulated ad service
   bool help = false;
+  // The game plays itself: steering and screen taps (autoplay), or steering
+  // only while a person (or a test's real clicks) does the screens.
+  bool autoplay = false;
+  bool autoplaySteerOnly = false;
+  // The tester's tool: the save record's level, money and end group, set
+  // and saved before the boot.
+  std::optional<int> level;
+  std::optional<int> money;
+  std::optional<int> endGroup;
+  bool wipeSettings = false;
 };
 
 // Parses argv. Returns false with a message for an unknown option, a missing

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/run/GameTools.h"
 #include "app/run/RunOptions.h"
 #include "engine/ads/AdMediation.h"
 #include "engine/app/Application.h"
@@ -16,6 +17,7 @@
 #include "engine/network/OfflineMode.h"
 #include "engine/object/SceneManager.h"
 #include "engine/storage/DataFolder.h"
+#include "game/Init.h"
 
 #ifdef TOLVAN_HAVE_BACKEND
 #include "app/run/EmbeddedBackend.h"
@@ -81,6 +83,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.offline) engine::SetOfflineMode();
+  // The tester's record options work whatever the start-up gate does.
+  if (!ApplyTestTools(options)) {
+    std::fprintf(stderr, "tolvan-run: the save record could not be set\n");
+    return 2;
+  }
+  Init::SetTestOverride(options.test);
 
   // The back end the chain layer talks to: in-process by default, so the
   // whole game works with no outside service.
@@ -170,6 +178,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tolvan-run: the start scene could not be loaded\n");
     return 1;
   }
+  std::unique_ptr<AutoplayHook> autoplay;
+  if (options.autoplay) autoplay = std::make_unique<AutoplayHook>(*platform, options.autoplaySteerOnly);
   long frames = options.frames;
   double seconds = options.seconds;
   // Headless runs need an end; a minute of game time unless told otherwise.
@@ -187,6 +197,7 @@ int main(int argc, char** argv) {
     }
   }
 #endif
+  autoplay.reset();
   platform->Shutdown();
   engine::Application::Shutdown();
 #ifdef TOLVAN_HAVE_BACKEND

@@ -134,7 +134,12 @@ void AutoPilot::BeforeFrame() {
   GameLevelMgr* mgr = GameLevelMgr::Existing();
   Player* player = mgr ? mgr->Own.get() : nullptr;
   UnitData* data = player ? player->Data() : nullptr;
-  if (!data) return;
+  // Once a run is over (or its squad gone) the finger comes up, so the next
+  // run starts with a fresh press and taps on the screens are not lost.
+  if (!data || data->State == PlayerState::None) {
+    if (m_down) Release();
+    if (!data) return;
+  }
   const Vector2 centre{Screen::width() * 0.5f, Screen::height() * 0.3f};
 
   // A lottery machine waits for a tap once its hint shows.
