@@ -72,9 +72,10 @@ def day_button(day, x, y, w=270, h=320):
               color=BODY, best=(22, 44), one_line=True),
         node("State", rect(0, 0, amin=(0, 0), amax=(1, 1)), [], [
             # 0: claimed from this screen just now
-            node("0", rect(0, 0, amin=(0, 0), amax=(1, 1)), [image(color="#FFF5D6B0", raycast=False)], [
-                node("Badge", rect(150, 150, 0, 10), [image("UI/NFT/check_new", raycast=False, preserve=True)]),
-                label("Text", "Claimed!", rect(-20, 56, 0, 24, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0)), size=38,
+            # (below the day's name, which stays readable)
+            node("0", rect(-8, -86, 0, -39, amin=(0, 0), amax=(1, 1)), [image(color="#FFF8E6F2", raycast=False)], [
+                node("Badge", rect(150, 150, 0, 32), [image("UI/NFT/check_new", raycast=False, preserve=True)]),
+                label("Text", "Claimed!", rect(-20, 56, 0, 18, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0)), size=38,
                       bold=True, color="#C46A00", one_line=True),
             ], active=False),
             # 1: claimed earlier
@@ -94,10 +95,10 @@ def day_button(day, x, y, w=270, h=320):
 
 
 def sign_in():
-    days = [day_button(i, -300 + (i % 3) * 300, 330 - (i // 3) * 380) for i in range(6)]
-    days.append(day_button(6, 0, -430, w=570))
+    days = [day_button(i, -300 + (i % 3) * 300, 300 - (i // 3) * 380) for i in range(6)]
+    days.append(day_button(6, 0, -460, w=570))
     return screen("NFT_SignIn", [
-        panel(1000, 1560, [
+        panel(1000, 1440, [
             title("Daily sign-in"),
             top_label("Hint", "Sign in every day: each day pays QVT.", -165),
         ] + days + [close_button()], y=0),
@@ -145,11 +146,12 @@ def result():
                       color=BODY, best=(22, 42), one_line=True),
             ]),
             node("Reward", rect(700, 200, 0, 330), [], [
-                node("Coin", rect(170, 170, -230, 0), [image("ICON/QVT", raycast=False, preserve=True)]),
-                label("RewardText", "0", rect(420, 180, 90, 0), size=130, bold=True, color="#C46A00", best=(50, 130),
-                      one_line=True),
+                node("Coin", rect(170, 170, -170, 0), [image("ICON/QVT", raycast=False, preserve=True)]),
+                label("RewardText", "0", rect(440, 180, -60, 0, pivot=(0, 0.5)), size=130, bold=True, color="#C46A00",
+                      align=3, best=(50, 130), one_line=True),
             ]),
-            label("RewardCaption", "QVT earned in this level", rect(-140, 70, 0, 200), size=40, color=SOFT),
+            label("RewardCaption", "QVT earned in this level", rect(-140, 70, 0, 200, amin=(0, 0.5), amax=(1, 0.5)),
+                  size=40, color=SOFT),
         ] + outcomes + [
             button("SkipBtn", "Continue", "green", 460, 140, 0, 60, amin=(0.5, 0), pivot=(0.5, 0), size=52),
         ]),
@@ -219,8 +221,8 @@ def blance():
               size=32, color=SOFT, best=(20, 32)),
         list_root("AssetsListRoot", 300, -160),
         asset_row("AssetsListTemplate", c + "AssetsListTemplate"),
-        button("ExchangeBNBBtn", "Exchange", "orange", 410, 130, -220, 30, amin=(0.5, 0), pivot=(0.5, 0), size=46),
-        button("SpendingTransferBtn", "To wallet", "green", 410, 130, 220, 30, amin=(0.5, 0), pivot=(0.5, 0),
+        button("ExchangeBNBBtn", "Exchange", "orange", 410, 130, -220, -480, amin=(0.5, 1), pivot=(0.5, 1), size=46),
+        button("SpendingTransferBtn", "To wallet", "green", 410, 130, 220, -480, amin=(0.5, 1), pivot=(0.5, 1),
                size=46),
     ])
     distributed = node("Distributed", rect(0, 0, amin=(0, 0), amax=(1, 1)), [], [
@@ -292,7 +294,7 @@ def trade():
     return screen("NFT_Trade", [
         panel(940, 1280, [
             title("Exchange"),
-            top_label("Hint", "Change QVT into USDC in your spending account.", -165),
+            top_label("Hint", "Change QVT into USDC at the current rate.", -165),
             node("From", rect(860, 300, 0, 250), [image("UI/NFT/card", sliced=True, raycast=False)], [
                 node("GJEMIcon", rect(100, 100, 24, 60, amin=(0, 0.5), pivot=(0, 0.5)),
                      [image("ICON/QVT", raycast=False, preserve=True)]),
@@ -342,7 +344,7 @@ def transfer():
             node("Available", rect(860, 70, 0, -80), [], [
                 label("Caption", "Available:", rect(300, 70, 0, 0, amin=(0, 0.5), pivot=(0, 0.5)), size=38,
                       color=SOFT, align=3, one_line=True),
-                label("AvailableText", "0", rect(420, 70, -100, 0, amin=(1, 0.5), pivot=(1, 0.5)), size=42,
+                label("AvailableText", "0", rect(420, 70, -120, 0, amin=(1, 0.5), pivot=(1, 0.5)), size=42,
                       bold=True, color=BODY, align=5, best=(22, 42), one_line=True),
                 label("Unit", "USDC", rect(100, 70, 0, 0, amin=(1, 0.5), pivot=(1, 0.5)), size=38, color=SOFT,
                       align=5, one_line=True),
