@@ -90,6 +90,25 @@ TEST_F(EarningsTest, AWinSettlesOnceCountsUpToTheAmountAndGoesOnWhenSkipped) {
   EXPECT_EQ(BackendRequests("game:earnedCalculation"), 1);
 }
 
+TEST_F(EarningsTest, WithoutAnAnswerTheSkipButtonAppearsAfterTenSeconds) {
+  NewPlayer();
+  int calls = 0;
+  gate->Hold();
+  NFTServer::Instance()->GameResult([&] { ++calls; });
+  NFT_Result* s = Screen();
+  ASSERT_NE(s, nullptr);
+  RunSeconds(9.5);
+  EXPECT_FALSE(s->SkipBtn->gameObject()->activeSelf());
+  RunSeconds(0.7);
+  EXPECT_TRUE(s->SkipBtn->gameObject()->activeSelf());
+  EXPECT_EQ(s->shownPanel(), -1);
+  TapOn(s->SkipBtn.get());
+  EXPECT_EQ(calls, 1);
+  gate->Release();
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(calls, 1) << "answers after the skip change nothing";
+}
+
 TEST_F(EarningsTest, AnAdvancedCreatureChangesTheSuccessPanel) {
   const std::string address = NewPlayer();
   std::string error;
