@@ -12,11 +12,13 @@ void NFTServer::GameResult(std::function<void()> callback) {
   }
   // One settlement per win: while an earnings screen is open (its level not
   // yet left), a second call would settle again, so it is ignored.
-  if (NFT_Result* open = UIRoot::Instance()->FindUI<NFT_Result>(); open && open->OnComplete) {
+  NFT_Result* open = UIRoot::Instance()->FindUI<NFT_Result>();
+  if (open && open->closed()) open = nullptr;  // skipped: a new win gets a new screen
+  if (open && open->OnComplete) {
     engine::Debug::Log("NFTServer.GameResult: an earnings screen is still open; this call is ignored");
     return;
   }
-  NFT_Result* screen = nft_ui::FindOrLoad<NFT_Result>(NFT_Result::kPath);
+  NFT_Result* screen = open ? open : UIRoot::Instance()->LoadUI<NFT_Result>(NFT_Result::kPath);
   if (!screen) {
     engine::Debug::LogError("NFTServer.GameResult: the earnings screen could not be loaded");
     if (callback) callback();

@@ -64,6 +64,8 @@ class NFT_Result : public engine::Behaviour, public UIInterface {
   // The panel shown (-1: none yet).
   int shownPanel() const;
   bool active() const { return _active; }
+  // Skipped: the screen is on its way out and serves no other level.
+  bool closed() const { return _closed; }
 
   // "800" -> "800=$0.080": a QVT balance and its value at 10000 QVT a dollar.
   static std::string TopText(const std::string& balance);

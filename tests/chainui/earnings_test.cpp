@@ -109,6 +109,28 @@ TEST_F(EarningsTest, WithoutAnAnswerTheSkipButtonAppearsAfterTenSeconds) {
   EXPECT_EQ(calls, 1) << "answers after the skip change nothing";
 }
 
+TEST_F(EarningsTest, AWinStartedFromTheSkipGetsAScreenOfItsOwn) {
+  NewPlayer();
+  int first = 0, second = 0;
+  NFTServer::Instance()->GameResult([&] {
+    ++first;
+    NFTServer::Instance()->GameResult([&] { ++second; });
+  });
+  ASSERT_TRUE(RunUntilIdle());
+  NFT_Result* s = Screen();
+  ASSERT_NE(s, nullptr);
+  Ref<NFT_Result> old(s);
+  TapOn(s->SkipBtn.get());
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(first, 1);
+  EXPECT_FALSE(old);
+  NFT_Result* next = Screen();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(BackendRequests("game:earnedCalculation"), 2);
+  TapOn(next->SkipBtn.get());
+  EXPECT_EQ(second, 1);
+}
+
 TEST_F(EarningsTest, AnAdvancedCreatureChangesTheSuccessPanel) {
   const std::string address = NewPlayer();
   std::string error;
