@@ -88,8 +88,9 @@ void NFT_Result::OnSettled(bool success, const std::string& code, std::int64_t a
         kCountUpSeconds,
         [self, amount](float left) {
           if (!self) return;
-          const float shown = (1.0f - left) * static_cast<float>(amount);
-          nft_ui::SetLabel(self->RewardText, std::to_string(static_cast<std::int32_t>(shown)));
+          // The share of the amount so far, whole; in 64 bits, so no amount overflows.
+          const double shown = (1.0 - static_cast<double>(left)) * static_cast<double>(amount);
+          nft_ui::SetLabel(self->RewardText, std::to_string(static_cast<std::int64_t>(shown)));
         },
         [self, amount] {
           if (self) nft_ui::SetLabel(self->RewardText, std::to_string(amount));
