@@ -11,6 +11,15 @@ NFT_BackupConfirm* NFT_BackupConfirm::ShowFor(Next next) {
   NFT_BackupConfirm* warning = nft_ui::FindOrLoad<NFT_BackupConfirm>(kPath);
   if (!warning) return nullptr;
   warning->_next = next;
+  warning->_then = nullptr;
+  warning->Show();
+  return warning;
+}
+
+NFT_BackupConfirm* NFT_BackupConfirm::ShowThen(std::function<void()> onView) {
+  NFT_BackupConfirm* warning = nft_ui::FindOrLoad<NFT_BackupConfirm>(kPath);
+  if (!warning) return nullptr;
+  warning->_then = std::move(onView);
   warning->Show();
   return warning;
 }
@@ -28,6 +37,13 @@ void NFT_BackupConfirm::Hide() { gameObject()->SetActive(false); }
 void NFT_BackupConfirm::Close() { engine::Destroy(gameObject()); }
 
 void NFT_BackupConfirm::OnViewBtn() {
+  if (_then) {
+    std::function<void()> then = std::move(_then);
+    _then = nullptr;
+    Close();
+    then();
+    return;
+  }
   if (_next == Next::ExportKey) {
     nft_ui::ShowScreen<NFT_ExportPrivateKey>(NFT_ExportPrivateKey::kPath);
   } else {

@@ -2,6 +2,8 @@
 // The warning shown before the recovery words or the private key appear:
 // only its view button goes on to them.
 
+#include <functional>
+
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "ui/UIInterface.h"
@@ -18,6 +20,9 @@ class NFT_BackupConfirm : public engine::Behaviour, public UIInterface {
 
   // Finds or loads the warning and shows it, leading to `next`.
   static NFT_BackupConfirm* ShowFor(Next next);
+  // Finds or loads the warning and shows it; its view button runs `onView`
+  // (a secret copied straight to the clipboard) instead of opening a screen.
+  static NFT_BackupConfirm* ShowThen(std::function<void()> onView);
 
   void Show() override;
   void Hide() override;
@@ -31,4 +36,5 @@ class NFT_BackupConfirm : public engine::Behaviour, public UIInterface {
 
  private:
   Next _next = Next::Backup;
+  std::function<void()> _then;
 };

@@ -2,6 +2,7 @@
 
 #include "chain/api/GameApi.h"
 #include "chain/ui/NFTScreens.h"
+#include "chain/ui/NFT_Main.h"
 #include "chain/ui/NFT_TolvansDetails.h"
 #include "chain/ui/NFT_TolvansList.h"
 #include "engine/object/ComponentRegistry.h"
@@ -46,6 +47,8 @@ void NFT_TolvansItem::OnUseBtn() {
         if (!r || !r->success) return;
         item->_usedid = id;
         if (NFT_TolvansList* list = nft_ui::FindUnderRoot<NFT_TolvansList>()) list->RefreshInfo(id);
+        // The hub's stamina button depends on the kind of creature in use.
+        if (NFT_Main* main = NFT_Main::Instance()) main->RefreshEnergyBtn();
         if (auto& hub = RefreshHubEnergy()) hub();
       },
       this);

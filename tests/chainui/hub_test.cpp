@@ -7,6 +7,7 @@
 
 #include "chain/api/NFTApi.h"
 #include "chain/api/NFTTips.h"
+#include "chain/ui/NFTScreens.h"
 #include "chain/ui/NFT_BindEmail.h"
 #include "chain/ui/NFT_ChangeName.h"
 #include "chain/ui/NFT_EmailTips.h"
@@ -14,6 +15,7 @@
 #include "chain/ui/NFT_Main.h"
 #include "chain/ui/NFT_Profile.h"
 #include "chain/ui/NFT_QuestionMarkTips.h"
+#include "chain/ui/NFT_TolvansList.h"
 #include "chain/ui/NFT_User.h"
 #include "chain/ui/NFT_WalletCreate.h"
 #include "chain/ui/NFT_WalletRegister.h"
@@ -112,6 +114,27 @@ TEST_F(HubTest, TheHubShowsWhileLoggedInWithBalanceMoneyAvatarAndTheStaminaButto
   TapAndWait(hub, "Side/CommunityBtn");
   ASSERT_FALSE(SystemServices::events().empty());
   EXPECT_EQ(SystemServices::events().back().text, NFTConfig::Instance()->discord);
+}
+
+TEST_F(HubTest, PuttingAnAdvancedCreatureInUseFromTheListBringsTheHubsStaminaButton) {
+  const std::string address = LogIn();
+  std::string error;
+  ASSERT_TRUE(backendServer->GrantCreature(address, &error)) << error;
+  NFT_Main* hub = ShowHub();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_FALSE(hub->transform()->Find("Side/EnergyBtn")->gameObject()->activeSelf());
+  NFT_TolvansList* list = nft_ui::ShowScreen<NFT_TolvansList>(NFT_TolvansList::kPath);
+  ASSERT_TRUE(RunUntilIdle());
+  RunFrames(2);
+  NFT_TolvansItem* advanced = nullptr;
+  for (NFT_TolvansItem* item : list->Items())
+    if (item->data() && item->data()->type != 0) advanced = item;
+  ASSERT_NE(advanced, nullptr);
+  TapOn(advanced->UseBtn.get());
+  ASSERT_TRUE(RunUntilIdle());
+  RunFrames(2);
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_TRUE(hub->transform()->Find("Side/EnergyBtn")->gameObject()->activeSelf());
 }
 
 TEST_F(HubTest, AnEmailIsBoundWithTheCodeFromTheMailboxAndAWrongCodeShowsTheTip) {

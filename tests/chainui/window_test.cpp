@@ -1,6 +1,6 @@
 // The chain screens in the real window under a private Xvfb: a real X
 // pointer click (xdotool) on a creature entry opens the creature list, and
-// its picture shows the cards. With TOLVAN_SCREENSHOTS_DIR set, one more
+// its picture shows the cards; a real click claims a sign-in day. With TOLVAN_SCREENSHOTS_DIR set, one more
 // test writes a screenshot of each chain screen there (docs/screens/).
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 #include "chain/ui/NFTScreens.h"
 #include "chain/ui/NFT_Backup.h"
+#include "chain/ui/NFT_Blance.h"
 #include "chain/ui/NFT_BackupConfirm.h"
 #include "chain/ui/NFT_BuyStamina.h"
 #include "chain/ui/NFT_BuyTips.h"
@@ -25,11 +26,17 @@
 #include "chain/ui/NFT_ExportPrivateKey.h"
 #include "chain/ui/NFT_GuideFlow.h"
 #include "chain/ui/NFT_QuestionMarkTips.h"
+#include "chain/ui/NFT_Receive.h"
 #include "chain/ui/NFT_Renew.h"
+#include "chain/ui/NFT_Result.h"
 #include "chain/ui/NFT_Setting.h"
+#include "chain/ui/NFT_SignIn.h"
 #include "chain/ui/NFT_TolvansDetails.h"
 #include "chain/ui/NFT_TolvansList.h"
 #include "chain/ui/NFT_TolvansPreviewItem.h"
+#include "chain/ui/NFT_Trade.h"
+#include "chain/ui/NFT_Transfer.h"
+#include "chain/ui/NFT_TransferConfirm.h"
 #include "engine/app/Screen.h"
 #include "engine/backends/sdl/WindowPlatform.h"
 #include "engine/object/SceneManager.h"
@@ -174,6 +181,30 @@ TEST_F(ChainWindowTest, ARealClickOnACreatureOpensTheListAndItsPictureShowsTheCa
   }
 }
 
+TEST_F(ChainWindowTest, ARealClickClaimsTheSignInDay) {
+  NewPlayer();
+  bool shown = false;
+  NFT_SignIn::TryShow([&](bool s) { shown = s; });
+  ASSERT_TRUE(RunUntil([&] { return shown; }));
+  ASSERT_TRUE(RunUntilIdle());
+  RunFrames(5);
+  NFT_SignIn* s = UIRoot::Instance()->FindUI<NFT_SignIn>();
+  ASSERT_NE(s, nullptr);
+  Transform* claimable = s->SignInBtns[0]->transform()->Find("State/2");
+  ASSERT_TRUE(claimable && claimable->gameObject()->activeSelf());
+
+  TapOn(s->SignInBtns[0]->gameObject());
+  ASSERT_TRUE(RunUntilIdle());
+  RunFrames(3);
+  EXPECT_EQ(BackendRequests("tasks:do"), 1);
+  EXPECT_TRUE(s->SignInBtns[0]->transform()->Find("State/0")->gameObject()->activeSelf()) << "claimed just now";
+  EXPECT_FALSE(claimable->gameObject()->activeSelf());
+  auto records = Ask<TasksRecordsResult>(
+      [](auto cb) { NFT::API::Tasks::Instance()->Tasks_Records("1", "0", "500", cb); });
+  ASSERT_TRUE(records && records->data && records->data->list);
+  EXPECT_EQ(records->data->list->size(), 1u);
+}
+
 // Writes docs/screens/<Class>.png for every chain screen of this layer:
 //   TOLVAN_SCREENSHOTS_DIR=docs/screens build/dev/tests/chainui/tests_chainui --gtest_filter='*Screenshots*'
 TEST_F(ChainWindowTest, Screenshots) {
@@ -246,6 +277,52 @@ TEST_F(ChainWindowTest, Screenshots) {
   auto* entry = UIRoot::Instance()->LoadUI<NFT_TolvansPreviewItem>("UI/NFT_TolvansPreviewItem");
   entry->SetData(mine->data->back());
   shoot("NFT_TolvansPreviewItem");
+  entry->gameObject()->SetActive(false);
+  Destroy(entry->gameObject());
+  RunFrames(2);
+
+  // The screens where money moves.
+  ASSERT_TRUE(backendServer->Credit(address, "USDC", "2.5", &error)) << error;
+  bool signInShown = false;
+  NFT_SignIn::TryShow([&](bool shown) { signInShown = shown; });
+  ASSERT_TRUE(RunUntil([&] { return signInShown; }));
+  auto* signIn = UIRoot::Instance()->FindUI<NFT_SignIn>();
+  shoot("NFT_SignIn");
+  TapAndSettle(signIn->SignInBtns[0].get());
+  shoot("NFT_SignIn-claimed");
+  signIn->Close();
+  RunFrames(2);
+
+  auto* balance = nft_ui::ShowScreen<NFT_Blance>(NFT_Blance::kPath);
+  shoot("NFT_Blance");
+  TapOn(balance->WalletBtn.get());
+  shoot("NFT_Blance-wallet");
+  TapAndSettle(balance->TradeBtn.get());
+  auto* trade = UIRoot::Instance()->FindUI<NFT_Trade>();
+  trade->FormInput->SetText("500");
+  shoot("NFT_Trade");
+  trade->Close();
+  TapAndSettle(balance->TransferBtn.get());
+  auto* transfer = UIRoot::Instance()->FindUI<NFT_Transfer>();
+  transfer->AmountInput->SetText("0.5");
+  shoot("NFT_Transfer");
+  TapAndSettle(transfer->TranferBtn.get());
+  shoot("NFT_TransferConfirm");
+  UIRoot::Instance()->FindUI<NFT_TransferConfirm>()->Close();
+  transfer->Close();
+  TapAndSettle(balance->ReceiveBtn.get());
+  shoot("NFT_Receive");
+  UIRoot::Instance()->FindUI<NFT_Receive>()->Close();
+  balance->Close();
+  RunFrames(2);
+
+  int carryOn = 0;
+  NFTServer::Instance()->GameResult([&] { ++carryOn; });
+  ASSERT_TRUE(RunUntilIdle());
+  RunSeconds(1.2);
+  shoot("NFT_Result");
+  UIRoot::Instance()->FindUI<NFT_Result>()->OnSkipBtn();
+  EXPECT_EQ(carryOn, 1);
 }
 
 }  // namespace

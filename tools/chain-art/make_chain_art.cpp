@@ -5,7 +5,8 @@
 //   ICON/QVT, ICON/USDC                      the two currencies
 //   ICON/potion_stamina, ICON/potion_health  the potions
 //   ICON/community_chat, _messenger, _microblog   the community links
-//   UI/NFT/...                               panels, buttons, bars, tags, small icons
+//   UI/NFT/...                               panels, buttons, bars, tags, small icons,
+//                                            the sign-in marks, exchange arrow, receive picture, trophy
 //
 // The creature layers, coins and potions come from the back end's drawing
 // (backend/Images.cpp), so its served pictures and these are one family.
@@ -334,6 +335,80 @@ void CopyLettering() {
   Write("UI/NFT/copied", c);
 }
 
+// ---- the money screens: sign-in marks, exchange arrow, receive, trophy -----
+
+void MoneyScreens() {
+  const Rgba green{0.2, 0.7, 0.4, 1}, gold{1, 0.78, 0.2, 1}, orange{0.97, 0.55, 0.12, 1};
+  {  // a day claimed earlier: a green badge with a tick
+    Canvas c(128, 128);
+    c.Circle(50, 52, 46, Rgba{0.12, 0.5, 0.28, 1});
+    c.Circle(50, 48, 46, green);
+    c.Line(28, 50, 44, 66, 10, kWhite);
+    c.Line(44, 66, 74, 34, 10, kWhite);
+    Write("UI/NFT/check", c);
+  }
+  {  // the day claimed just now: a gold burst with a tick
+    Canvas c(160, 160);
+    c.Star(50, 50, 49, 38, 12, 0, Rgba{0.95, 0.6, 0.1, 1});
+    c.Star(50, 50, 44, 34, 12, 0, gold);
+    c.Circle(50, 50, 30, Rgba{1, 0.9, 0.45, 1});
+    c.Line(36, 50, 46, 61, 8, Rgba{0.75, 0.4, 0.05, 1});
+    c.Line(46, 61, 66, 39, 8, Rgba{0.75, 0.4, 0.05, 1});
+    Write("UI/NFT/check_new", c);
+  }
+  {  // the claimable day: a glowing rounded frame (nine-sliced)
+    Canvas c(120, 120);
+    const double r = 20, w = 6, a = 4, b = 96;
+    for (double glow : {10.0, 6.0}) {
+      Rgba col = glow > 8 ? Rgba{1, 0.8, 0.3, 0.45} : orange;
+      double lw = glow > 8 ? w + 6 : w;
+      c.Line(a + r, a, b - r, a, lw, col);
+      c.Line(a + r, b, b - r, b, lw, col);
+      c.Line(a, a + r, a, b - r, lw, col);
+      c.Line(b, a + r, b, b - r, lw, col);
+      c.Arc(a + r, a + r, r, kPi, 1.5 * kPi, lw, col);
+      c.Arc(b - r, a + r, r, 1.5 * kPi, 2 * kPi, lw, col);
+      c.Arc(b - r, b - r, r, 0, 0.5 * kPi, lw, col);
+      c.Arc(a + r, b - r, r, 0.5 * kPi, kPi, lw, col);
+    }
+    Write("UI/NFT/day_claimable", c);
+    WriteBorder("UI/NFT/day_claimable", 40);
+  }
+  {  // the exchange arrow: QVT above turns into USDC below
+    Canvas c(128, 128);
+    c.Circle(50, 52, 46, Hsv(0.08, 0.75, 0.62));
+    c.Circle(50, 48, 46, Hsv(0.08, 0.7, 0.95));
+    c.Line(50, 22, 50, 62, 12, kWhite);
+    c.Polygon({{28, 54}, {72, 54}, {50, 78}}, kWhite);
+    Write("UI/NFT/arrow_down", c);
+  }
+  {  // receive: an open wallet with a coin dropping in
+    Canvas c(256, 256);
+    c.Circle(50, 50, 48, Rgba{0.88, 0.93, 1, 1});
+    c.RoundRect(16, 42, 84, 86, 10, Rgba{0.35, 0.3, 0.7, 1});
+    c.RoundRect(16, 38, 84, 80, 10, Rgba{0.5, 0.45, 0.88, 1});
+    c.RoundRect(58, 52, 90, 68, 6, Rgba{0.35, 0.3, 0.7, 1});
+    c.Circle(68, 60, 4, gold);
+    c.Circle(46, 22, 15, Rgba{0.15, 0.45, 0.85, 1});
+    c.Circle(46, 20, 15, Rgba{0.3, 0.62, 1, 1});
+    c.Arc(46, 20, 8, 0.4, 2 * kPi - 0.4, 3, kWhite);
+    c.Line(46, 8, 46, 32, 2.5, kWhite);
+    c.Polygon({{40, 38}, {52, 38}, {46, 46}}, Rgba{0.3, 0.62, 1, 1});
+    Write("UI/NFT/receive", c);
+  }
+  {  // the trophy of a settled level
+    Canvas c(160, 160);
+    c.RoundRect(30, 80, 70, 94, 4, Rgba{0.6, 0.35, 0.15, 1});
+    c.RoundRect(42, 64, 58, 82, 3, Rgba{0.85, 0.55, 0.1, 1});
+    c.Arc(26, 30, 12, 0.5 * kPi, 1.5 * kPi, 6, Rgba{0.85, 0.55, 0.1, 1});
+    c.Arc(74, 30, 12, -0.5 * kPi, 0.5 * kPi, 6, Rgba{0.85, 0.55, 0.1, 1});
+    c.Polygon({{24, 10}, {76, 10}, {70, 48}, {50, 66}, {30, 48}}, Rgba{0.9, 0.6, 0.1, 1});
+    c.Polygon({{28, 12}, {72, 12}, {67, 46}, {50, 61}, {33, 46}}, gold);
+    c.Star(50, 32, 13, 5.5, 5, 0, kWhite);
+    Write("UI/NFT/trophy", c);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +425,7 @@ int main(int argc, char** argv) {
   Bars();
   Icons();
   CopyLettering();
+  MoneyScreens();
   std::printf("wrote %d pictures under %s\n", g_written, g_out.c_str());
   return 0;
 }
