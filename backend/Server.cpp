@@ -18,6 +18,7 @@
 #include "backend/Images.h"
 #include "backend/Log.h"
 #include "backend/Service.h"
+#include "backend/SqliteStore.h"
 #include "backend/Storage.h"
 
 namespace backend {
@@ -61,7 +62,7 @@ struct Server::Impl {
   ServerOptions options;
   Log log;
   Keys keys;
-  std::unique_ptr<Database> db;
+  std::unique_ptr<Store> db;
   std::unique_ptr<Service> service;
   std::unique_ptr<HttpServer> http;
   std::atomic<int> port{0};
@@ -138,7 +139,7 @@ struct Server::Impl {
     if (!keys.LoadOrCreate(options.dataDir, log, error)) return false;
     if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
     if (!CreateOwnerOnly(options.db, error)) return false;
-    db = std::make_unique<Database>(options.db);
+    db = std::make_unique<SqliteStore>(options.db);
     if (!db->Open(error)) {
       db.reset();
       return false;

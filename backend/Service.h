@@ -1,4 +1,5 @@
-// The chain protocol as plain functions of a parsed request: no HTTP here.
+// The chain protocol as plain functions of a parsed request: no HTTP here. The handlers
+// live in one file per endpoint group (see backend/Endpoints.h).
 #pragma once
 
 #include <atomic>
@@ -12,7 +13,7 @@
 
 #include "backend/Crypto.h"
 #include "backend/Log.h"
-#include "backend/Storage.h"
+#include "backend/Store.h"
 
 namespace backend {
 
@@ -40,7 +41,7 @@ struct ApiResponse {
 
 class Service {
  public:
-  Service(Database& db, Keys& keys, Log& log, std::function<std::int64_t()> clock,
+  Service(Store& store, Keys& keys, Log& log, std::function<std::int64_t()> clock,
           std::filesystem::path mailbox);
 
   ApiResponse Handle(const ApiRequest& request);
@@ -51,10 +52,11 @@ class Service {
   bool GrantCreature(const std::string& address, std::string* error);
   bool Credit(const std::string& address, const std::string& asset, const std::string& amount, std::string* error);
 
+  // What a handler sees of one request (backend/Endpoints.h).
   struct Context;
 
  private:
-  Database& db_;
+  Store& store_;
   Keys& keys_;
   Log& log_;
   std::function<std::int64_t()> clock_;
@@ -64,7 +66,6 @@ class Service {
   std::string status_ = "running";
   int minVersion_ = 0;
 
-  friend struct Handlers;
 };
 
 // Rule constants (see docs/backend.md).

@@ -2,7 +2,7 @@
 # Draws the pictures of the chain screens into the asset folder: the creature
 # layer sprites TOLVAN/<layer>/<value>, the coin, potion and community icons,
 # and the buttons, panels, bars and tags of the NFT_* templates. The creature
-# drawing is the back end's own (backend/Images.cpp), so the pictures it
+# drawing is the back end's own (backend/Images.cpp, backend/Art*.cpp), so the pictures it
 # serves and the ones the game composes are one family. Needs a C++ compiler
 # and libpng (scripts/setup).
 #
@@ -17,5 +17,6 @@ trap 'rm -rf "$work"' EXIT
 
 c++ -std=c++20 -O2 -Wall -Wextra -I"$root" -o "$work/make_chain_art" \
   "$root/tools/chain-art/make_chain_art.cpp" "$root/backend/Images.cpp" \
+  "$root/backend/ArtCanvas.cpp" "$root/backend/ArtTolvan.cpp" \
   $(pkg-config --cflags --libs libpng)
 "$work/make_chain_art" "$out"

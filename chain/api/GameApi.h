@@ -8,7 +8,7 @@
 #include <string>
 
 #include "chain/api/ApiCall.h"
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 #include "core/Singleton.h"
 
 namespace NFT::API {

@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "chain/api/records/WalletRecords.h"
-#include "chain/api/records/WithdrawRecords.h"
+#include "protocol/WalletRecords.h"
+#include "protocol/WithdrawRecords.h"
 #include "core/MonoSingleton.h"
 #include "engine/routine/Routine.h"
 

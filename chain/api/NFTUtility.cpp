@@ -3,7 +3,7 @@
 #include <charconv>
 #include <chrono>
 
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 #include "engine/log/Debug.h"
 #include "engine/net/HttpAwait.h"
 #include "engine/net/ImageDecoder.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chain/api/ApiCall.h"
-#include "chain/api/records/ShopRecords.h"
+#include "protocol/ShopRecords.h"
 #include "core/Singleton.h"
 
 namespace NFT::API {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "chain/api/ApiCall.h"
-#include "chain/api/records/WalletRecords.h"
+#include "protocol/WalletRecords.h"
 #include "core/Singleton.h"
 
 namespace NFT::API {

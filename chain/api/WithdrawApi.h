@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chain/api/ApiCall.h"
-#include "chain/api/records/WithdrawRecords.h"
+#include "protocol/WithdrawRecords.h"
 #include "core/Singleton.h"
 
 namespace NFT::API {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "chain/api/records/ShopRecords.h"
+#include "protocol/ShopRecords.h"
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 
 namespace nft_ui {
 

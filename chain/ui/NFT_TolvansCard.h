@@ -4,7 +4,7 @@
 // entries, the renewal screen and the gift screen. Its picture is hidden
 // until the card is given a creature.
 
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 #include "chain/ui/NFT_TolvansImage.h"
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Text.h"

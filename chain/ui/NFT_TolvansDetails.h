@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 #include "chain/ui/NFT_TolvansImage.h"
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Button.h"

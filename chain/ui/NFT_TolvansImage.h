@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Image.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 #include "chain/ui/NFT_TolvansItem.h"
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Button.h"

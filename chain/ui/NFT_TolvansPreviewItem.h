@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -18,33 +18,12 @@
 #include "chain/api/NFTApi.h"
 #include "chain/api/NFTUtility.h"
 #include "engine/storage/ProtectedStore.h"
+#include "tests/chain/ChainBackendSupport.h"
 #include "tests/chain/ChainTestSupport.h"
 
 using namespace NFT::API;
 
 namespace {
-
-// Making an RSA key pair takes seconds under the sanitizers and every test
-// runs in a process of its own: the first back end's key pair is kept in the
-// temporary folder (as the back end's own tests do) and copied for the others.
-void SeedBackendKeys(const std::filesystem::path& dataDir) {
-  namespace fs = std::filesystem;
-  const fs::path cache = fs::temp_directory_path() / "tolvan-backend-test-keys";
-  const fs::path pem = cache / "rsa_private.pem";
-  std::error_code ec;
-  fs::create_directories(cache, ec);
-  if (!fs::exists(pem)) {
-    backend::RsaKey key;
-    std::string error;
-    if (!key.Generate(2048, &error)) return;
-    fs::path tmp = cache / ("rsa_private.pem." + std::to_string(::getpid()));
-    if (!backend::WriteSecretFile(tmp, key.PrivatePem(), &error)) return;
-    fs::rename(tmp, pem, ec);  // whole file or none for concurrent test processes
-  }
-  fs::create_directories(dataDir, ec);
-  fs::copy_file(pem, dataDir / "rsa_private.pem", fs::copy_options::overwrite_existing, ec);
-  fs::permissions(dataDir / "rsa_private.pem", fs::perms::owner_read | fs::perms::owner_write, ec);
-}
 
 class NFTBackendTest : public tolvan::test::ChainTest {
  protected:
@@ -52,7 +31,7 @@ class NFTBackendTest : public tolvan::test::ChainTest {
     ChainTest::SetUp();
     backend::ServerOptions o;
     o.dataDir = dataDir / "backend";
-    SeedBackendKeys(o.dataDir);
+    tolvan::test::SeedBackendKeys(o.dataDir);
     o.logToStderr = false;
     o.threads = 8;
     backendServer = std::make_unique<backend::Server>(o);

@@ -9,7 +9,7 @@
 //                                            the sign-in marks, exchange arrow, receive picture, trophy
 //
 // The creature layers, coins and potions come from the back end's drawing
-// (backend/Images.cpp), so its served pictures and these are one family.
+// (backend/Images.cpp, backend/Art*.cpp), so its served pictures and these are one family.
 // Output is the same on every run.
 //
 //   make_chain_art ASSET_DIR

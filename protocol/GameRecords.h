@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "chain/api/records/ResultRecord.h"
+#include "protocol/ResultRecord.h"
 
 // Inside a creature's `properties` text.
 struct TolvansProperties {

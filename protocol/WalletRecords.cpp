@@ -1,4 +1,4 @@
-#include "chain/api/records/WalletRecords.h"
+#include "protocol/WalletRecords.h"
 
 EmailLoginData WalletLoginData::toLoginData() const {
   EmailLoginData d;

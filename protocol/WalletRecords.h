@@ -2,7 +2,7 @@
 // Records of the wallet and account messages ("wallet:*", "user:*"), the
 // registration payload and the login state built from them.
 
-#include "chain/api/records/ResultRecord.h"
+#include "protocol/ResultRecord.h"
 
 // The registration payload, written as compact JSON in this key order and
 // sent RSA-encrypted.
@@ -78,9 +78,14 @@ struct UserAvatarData {
   TOLVAN_RECORD(UserAvatarData, id, avatar)
 };
 
+// The client shows `avatar`; the rest of the account comes with it.
 struct UserProfileData {
   std::optional<std::string> avatar;
-  TOLVAN_RECORD(UserProfileData, avatar)
+  std::int64_t userId = 0;
+  std::optional<std::string> userName;
+  std::optional<std::string> email;  // empty while no e-mail address is bound
+  std::optional<std::string> walletAddress;
+  TOLVAN_RECORD(UserProfileData, avatar, userId, userName, email, walletAddress)
 };
 
 struct WalletRegisterResult : NFTResult<std::optional<WalletRegisterResultData>> {};

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/Json.h"
+#include "engine/json/Record.h"
 
 template <class D>
 struct NFTResult {

@@ -1,7 +1,7 @@
 #pragma once
 // Records of the product and task messages ("product:*", "tasks:*").
 
-#include "chain/api/records/ResultRecord.h"
+#include "protocol/ResultRecord.h"
 
 struct CoolDownTime {
   std::optional<std::string> unit;

@@ -2,7 +2,7 @@
 // Records of the asset and withdrawal messages ("assets:*", "withdraw:*").
 // Amounts and rates are decimal text.
 
-#include "chain/api/records/ResultRecord.h"
+#include "protocol/ResultRecord.h"
 
 // One asset of the spending account.
 struct WithdrawAssetsBalanceData {

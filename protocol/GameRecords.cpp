@@ -1,4 +1,4 @@
-#include "chain/api/records/GameRecords.h"
+#include "protocol/GameRecords.h"
 
 namespace {
 
