@@ -2,8 +2,8 @@
 // One row of the balance screen's lists: the asset's icon ("ICON/<asset>"),
 // name, dollar value and amount.
 
-#include "chain/api/records/WalletRecords.h"
-#include "chain/api/records/WithdrawRecords.h"
+#include "protocol/WalletRecords.h"
+#include "protocol/WithdrawRecords.h"
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

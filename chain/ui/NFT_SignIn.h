@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "chain/api/records/ShopRecords.h"
+#include "protocol/ShopRecords.h"
 #include "engine/object/Behaviour.h"
 #include "engine/ui/Button.h"
 #include "ui/UIInterface.h"
