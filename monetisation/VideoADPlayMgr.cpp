@@ -1,5 +1,6 @@
 #include "monetisation/VideoADPlayMgr.h"
 
+#include "core/VideoAdGate.h"
 #include "engine/object/ComponentRegistry.h"
 #include "monetisation/AdSwitch.h"
 #include "monetisation/RewardedVideoAD.h"
@@ -8,6 +9,17 @@
 using namespace engine;
 
 TOLVAN_REGISTER_COMPONENT(VideoADPlayMgr)
+
+void VideoADPlayMgr::InstallVideoAdGate() {
+  VideoAdGate::Set([](VideoAdGate::Answer answer) { Instance()->Open(std::move(answer)); });
+}
+
+namespace {
+// Every program and test that links the ad service has it answer the game's
+// video requests before anything asks, as the component types register
+// themselves.
+const bool kGateInstalled = (VideoADPlayMgr::InstallVideoAdGate(), true);
+}  // namespace
 
 void VideoADPlayMgr::Open(std::function<void(bool)> complete) {
   ClearTimer();

@@ -14,6 +14,10 @@ class VideoADPlayMgr : public MonoSingleton<VideoADPlayMgr> {
   int m_waitTime = 15;
 
   void Open(std::function<void(bool)> complete);
+  // Makes this manager answer the game's rewarded-video requests
+  // (core/VideoAdGate.h). Runs once at start-up on its own; calling it again
+  // changes nothing.
+  static void InstallVideoAdGate();
   void ClearTimer();
   bool IsWaiting() const { return !m_ADShow && engine::Timers::IsPending(m_Timer); }
 
