@@ -4,6 +4,34 @@
 # registrars, so every layer is linked whole (WHOLE_ARCHIVE): otherwise the
 # linker would drop object files that nothing names directly.
 
+# What each layer may include besides its own folder: "folder: folders...".
+# A file belongs to the longest folder listed that holds it, and so does an
+# include ("chain/api/GameApi.h" is chain/api). A folder named on the right
+# admits the listed folders inside it when the includer is outside them, and
+# only its unlisted rest when the includer is inside it. Includes of folders
+# listed nowhere (the same folder, third-party headers) are not checked, and a
+# folder listed here that does not exist yet is simply not scanned. The build
+# checks every include against this table (cmake/CheckLayers.cmake).
+set(TOLVAN_LAYER_RULES
+  "app: *"
+  # game/, units/ and ui/ call each other where the game's parts do (the
+  # track parts call the squad and the head labels, the squad calls the level
+  # manager and its screens, the screens call the game flow and the camera);
+  # they reach monetisation/ only through the bus or a callback.
+  "game: units ui core engine"
+  "units: game ui core engine"
+  "ui: game units core engine"
+  "monetisation: chain/api ui units game core engine"
+  "chain/ui: chain/api ui units game core engine"
+  "chain/api: protocol core engine"
+  "core: engine"
+  "backend: protocol"
+  # Only JSON: the wire records and their mapping, shared by the client and
+  # the back end.
+  "protocol:"
+  "engine:"
+)
+
 function(tolvan_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers
@@ -112,3 +140,25 @@ function(tolvan_bench name)
   target_compile_definitions(${name} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
 
+# Checks every include of the layer folders against TOLVAN_LAYER_RULES as a
+# part of the build (target tolvan_layer_check): an include of a layer not
+# allowed fails the build, naming the file, the include and the rule. It
+# reruns when a source file changes, and picks up new files and folders.
+function(tolvan_layer_check)
+  set(patterns)
+  foreach(rule ${TOLVAN_LAYER_RULES})
+    string(REGEX REPLACE ":.*" "" folder "${rule}")
+    foreach(ext h hpp cpp cc)
+      list(APPEND patterns ${CMAKE_SOURCE_DIR}/${folder}/*.${ext})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+  set(stamp ${CMAKE_BINARY_DIR}/layer-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DTOLVAN_CHECK_ROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake ${CMAKE_SOURCE_DIR}/cmake/TolvanLayers.cmake
+    COMMENT "Checking the includes of every layer against cmake/TolvanLayers.cmake"
+    VERBATIM)
+  add_custom_target(tolvan_layer_check ALL DEPENDS ${stamp})
+endfunction()
