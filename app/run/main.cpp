@@ -16,19 +16,12 @@
 #include "engine/object/SceneManager.h"
 #include "engine/storage/DataFolder.h"
 
-#ifdef TOLVAN_HAVE_BACKEND
 #include "backend/Server.h"
-#endif
-#ifdef TOLVAN_HAVE_CHAIN
 #include "chain/api/NFTConfig.h"
 #include "engine/assets/Resources.h"
 #include "engine/crypto/Rsa.h"
-#endif
-#ifdef TOLVAN_HAVE_WINDOW
 #include "engine/backends/sdl/WindowPlatform.h"
-#endif
 
-#ifdef TOLVAN_HAVE_CHAIN
 namespace {
 // The registration key of a separately started back end, from a file in
 // XML or PEM form; its XML form, or nullopt with a reason.
@@ -43,7 +36,6 @@ std::optional<std::string> ReadBackendKey(const std::string& file, std::string* 
   return key->ToXml();
 }
 }  // namespace
-#endif
 
 #ifndef TOLVAN_ASSETS_DIR
 #define TOLVAN_ASSETS_DIR "assets"
@@ -84,7 +76,6 @@ int main(int argc, char** argv) {
   // The back end the chain layer talks to: in-process by default, so the
   // whole game works with no outside service.
   std::string backendUrl;
-#ifdef TOLVAN_HAVE_BACKEND
   std::unique_ptr<backend::Server> embedded;
   if (options.backend == "embedded") {
     backend::ServerOptions bo;
@@ -100,16 +91,11 @@ int main(int argc, char** argv) {
       engine::Debug::Log("embedded back end at " + backendUrl);
     }
   }
-#endif
   if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
-#ifdef TOLVAN_HAVE_CHAIN
   // The chain client talks to the back end chosen here; the embedded one
   // also gives its public key for the registration payload.
-#ifdef TOLVAN_HAVE_BACKEND
   if (embedded) NFTConfig::SetBackendOverride(backendUrl, embedded->PublicKeyXml());
-  else
-#endif
-  if (!backendUrl.empty()) {
+  else if (!backendUrl.empty()) {
     std::optional<std::string> key;
     if (!options.backendKeyFile.empty()) {
       key = ReadBackendKey(options.backendKeyFile, &error);
@@ -124,10 +110,8 @@ int main(int argc, char** argv) {
     NFTConfig::SetBackendOverride(backendUrl, key);
   }
   NFTConfig::SetTestFlag(options.test);
-#endif
 
   std::unique_ptr<engine::Platform> platform;
-#ifdef TOLVAN_HAVE_WINDOW
   engine::WindowPlatform* window = nullptr;
   if (!options.headless && !engine::WindowDisplayAvailable()) {
     engine::Debug::Log("no display found: running headless");
@@ -143,12 +127,6 @@ int main(int argc, char** argv) {
       options.headless = true;
     }
   }
-#else
-  if (!options.headless) {
-    engine::Debug::Log("no window backend in this build: running headless");
-    options.headless = true;
-  }
-#endif
   if (!platform && !options.screenshot.empty()) {
     std::fprintf(stderr, "tolvan-run: --screenshot needs a window, and none could be opened\n");
     return 1;
@@ -177,7 +155,6 @@ int main(int argc, char** argv) {
   long ran = engine::Application::Run(*platform, frames, seconds);
   engine::Debug::Log("ran " + std::to_string(ran) + " frames");
   int status = 0;
-#ifdef TOLVAN_HAVE_WINDOW
   if (window && !options.screenshot.empty()) {
     if (window->SaveScreenshot(options.screenshot, &error)) {
       engine::Debug::Log("screenshot written to " + options.screenshot);
@@ -186,11 +163,8 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-#endif
   platform->Shutdown();
   engine::Application::Shutdown();
-#ifdef TOLVAN_HAVE_BACKEND
   if (embedded) embedded->Stop();
-#endif
   return status;
 }
