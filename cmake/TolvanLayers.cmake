@@ -55,20 +55,23 @@ function(tolvan_sanitize target)
   endif()
 endfunction()
 
-# Links each layer whole; a name that stands for a layer built elsewhere
-# (an INTERFACE target, such as tolvan_units for the gameplay library) brings
-# the whole layer itself.
+# Links each layer whole. A name that stands for a layer built into another
+# library (tolvan_units is the gameplay library: its TOLVAN_LAYER_LIBRARY)
+# links that library, so that each library appears once on the link line.
 function(tolvan_link_layers target scope)
+  set(libraries)
   foreach(dep ${ARGN})
-    set(type "")
     if(TARGET ${dep})
-      get_target_property(type ${dep} TYPE)
+      get_target_property(library ${dep} TOLVAN_LAYER_LIBRARY)
+      if(library)
+        set(dep ${library})
+      endif()
     endif()
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      target_link_libraries(${target} ${scope} ${dep})
-    else()
-      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    endif()
+    list(APPEND libraries ${dep})
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  foreach(library ${libraries})
+    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
   endforeach()
 endfunction()
 
