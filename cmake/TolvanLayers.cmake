@@ -6,8 +6,9 @@
 
 # What each layer may include besides its own folder: "folder: folders...".
 # A file belongs to the longest folder listed that holds it, and so does an
-# include ("chain/api/GameApi.h" is chain/api). A folder named on the right
-# admits the listed folders inside it when the includer is outside them, and
+# include ("engine/object/GameObject.h" is engine/object, "engine/log/Debug.h"
+# is engine). A folder named on the right admits the listed folders inside it
+# when the includer is outside them ("core: engine" admits engine/object), and
 # only its unlisted rest when the includer is inside it. Includes of folders
 # listed nowhere (the same folder, third-party headers) are not checked, and a
 # folder listed here that does not exist yet is simply not scanned. The build
@@ -29,7 +30,12 @@ set(TOLVAN_LAYER_RULES
   # Only JSON: the wire records and their mapping, shared by the client and
   # the back end.
   "protocol:"
-  "engine:"
+  "engine: engine/object engine/routine engine/assets"
+  # Inside the engine: objects load templates and scenes through assets and
+  # run routines; routines know their hosts only as a RoutineHost.
+  "engine/object: engine/assets engine/routine engine"
+  "engine/assets: engine"
+  "engine/routine: engine"
 )
 
 function(tolvan_warnings target)
