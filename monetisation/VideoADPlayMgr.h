@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/MonoSingleton.h"
-#include "engine/tween/Timer.h"
+#include "monetisation/AdWait.h"
 
 class VideoADPlayMgr : public MonoSingleton<VideoADPlayMgr> {
   TOLVAN_COMPONENT(VideoADPlayMgr, MonoSingleton<VideoADPlayMgr>)
@@ -19,14 +19,10 @@ class VideoADPlayMgr : public MonoSingleton<VideoADPlayMgr> {
   // changes nothing.
   static void InstallVideoAdGate();
   void ClearTimer();
-  bool IsWaiting() const { return !m_ADShow && engine::Timers::IsPending(m_Timer); }
+  bool IsWaiting() const { return m_wait.IsWaiting(); }
 
   void OnDestroy() override;
 
  private:
-  void OnAnswer(bool state, const std::function<void(bool)>& complete);
-  void OnTimeout(const std::function<void(bool)>& complete);
-
-  engine::TimerHandle m_Timer;
-  bool m_ADShow = false;
+  AdWait m_wait;
 };
