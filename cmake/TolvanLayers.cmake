@@ -23,19 +23,20 @@ set(TOLVAN_LAYER_RULES
   "units: game ui core engine"
   "ui: game units core engine"
   "monetisation: chain/api ui units game core engine"
-  "chain/ui: chain/api ui units game core engine"
+  "chain/ui: chain/api protocol ui units game core engine"
   "chain/api: protocol core engine"
   "core: engine"
-  "backend: protocol"
-  # Only JSON: the wire records and their mapping, shared by the client and
-  # the back end.
-  "protocol:"
-  "engine: engine/object engine/routine engine/assets"
+  "backend: protocol engine/json"
+  # The wire records and their mapping, shared by the client and the back
+  # end: JSON and the engine's one mapping helper for records only.
+  "protocol: engine/json"
+  "engine: engine/object engine/routine engine/assets engine/json"
   # Inside the engine: objects load templates and scenes through assets and
   # run routines; routines know their hosts only as a RoutineHost.
-  "engine/object: engine/assets engine/routine engine"
-  "engine/assets: engine"
+  "engine/object: engine/assets engine/routine engine/json engine"
+  "engine/assets: engine/json engine"
   "engine/routine: engine"
+  "engine/json: engine"
 )
 
 function(tolvan_warnings target)
