@@ -31,13 +31,13 @@ endforeach()
 list(SORT by_length)
 list(TRANSFORM by_length REPLACE "^[0-9]+\\|" "")
 
-# Sets <out> to the listed folder that holds <path>, or to "" for none.
+# Sets <out> to the listed folder (or file) that holds <path>, or to "" for none.
 macro(layer_of path out)
   set(${out} "")
   foreach(candidate ${by_length})
     string(LENGTH "${candidate}/" n)
     string(SUBSTRING "${path}" 0 ${n} prefix)
-    if(prefix STREQUAL "${candidate}/")
+    if(prefix STREQUAL "${candidate}/" OR "${path}" STREQUAL "${candidate}")
       set(${out} "${candidate}")
       break()
     endif()
@@ -46,12 +46,15 @@ endmacro()
 
 set(offences)
 foreach(layer ${layers})
-  if(NOT IS_DIRECTORY "${TOLVAN_CHECK_ROOT}/${layer}")
-    continue()
+  if(IS_DIRECTORY "${TOLVAN_CHECK_ROOT}/${layer}")
+    file(GLOB_RECURSE files RELATIVE "${TOLVAN_CHECK_ROOT}"
+      "${TOLVAN_CHECK_ROOT}/${layer}/*.h" "${TOLVAN_CHECK_ROOT}/${layer}/*.hpp"
+      "${TOLVAN_CHECK_ROOT}/${layer}/*.cpp" "${TOLVAN_CHECK_ROOT}/${layer}/*.cc")
+  elseif(EXISTS "${TOLVAN_CHECK_ROOT}/${layer}")
+    set(files "${layer}")  # a file with rules of its own
+  else()
+    continue()  # not there (yet)
   endif()
-  file(GLOB_RECURSE files RELATIVE "${TOLVAN_CHECK_ROOT}"
-    "${TOLVAN_CHECK_ROOT}/${layer}/*.h" "${TOLVAN_CHECK_ROOT}/${layer}/*.hpp"
-    "${TOLVAN_CHECK_ROOT}/${layer}/*.cpp" "${TOLVAN_CHECK_ROOT}/${layer}/*.cc")
   foreach(file ${files})
     layer_of("${file}" owner)
     if(NOT owner STREQUAL layer)

@@ -11,7 +11,8 @@
 # when the includer is outside them ("core: engine" admits engine/object), and
 # only its unlisted rest when the includer is inside it. Includes of folders
 # listed nowhere (the same folder, third-party headers) are not checked, and a
-# folder listed here that does not exist yet is simply not scanned. The build
+# folder listed here that does not exist yet is simply not scanned. A file
+# may be listed too: it then follows its own line instead of its folder's. The build
 # checks every include against this table (cmake/CheckLayers.cmake).
 set(TOLVAN_LAYER_RULES
   "app: *"
@@ -37,6 +38,18 @@ set(TOLVAN_LAYER_RULES
   "engine/assets: engine/json engine"
   "engine/routine: engine"
   "engine/json: engine"
+  # Files that still include a layer their folder may not, each with what
+  # it includes. They leave this list as they move to the seams: the screens
+  # ask for videos through core/VideoAdGate.h; the boot and the game flow,
+  # which start the ad, analytics and chain services, await theirs.
+  "game/Init.cpp: chain/api monetisation game units ui core engine"
+  "game/GameMain.cpp: monetisation game units ui core engine"
+  "ui/ActiveSkinUI.cpp: monetisation game units ui core engine"
+  "ui/ActiveUI.cpp: monetisation game units ui core engine"
+  "ui/FailUI.cpp: monetisation game units ui core engine"
+  "ui/LookVideoUI.cpp: monetisation game units ui core engine"
+  "ui/MainUI.cpp: chain/api monetisation game units ui core engine"
+  "ui/SucceedUI.cpp: chain/api monetisation game units ui core engine"
 )
 
 function(tolvan_warnings target)
