@@ -11,9 +11,9 @@
 # when the includer is outside them ("core: engine" admits engine/object), and
 # only its unlisted rest when the includer is inside it. Includes of folders
 # listed nowhere (the same folder, third-party headers) are not checked, and a
-# folder listed here that does not exist yet is simply not scanned. A file
-# may be listed too: it then follows its own line instead of its folder's. The build
-# checks every include against this table (cmake/CheckLayers.cmake).
+# folder listed here that does not exist yet is simply not scanned. A file may
+# be listed too: it then follows its own line instead of its folder's. The
+# build checks every include against this table (cmake/CheckLayers.cmake).
 set(TOLVAN_LAYER_RULES
   "app: *"
   # game/, units/ and ui/ call each other where the game's parts do (the
