@@ -4,6 +4,54 @@
 # registrars, so every layer is linked whole (WHOLE_ARCHIVE): otherwise the
 # linker would drop object files that nothing names directly.
 
+# What each layer may include besides its own folder: "folder: folders...".
+# A file belongs to the longest folder listed that holds it, and so does an
+# include ("engine/object/GameObject.h" is engine/object, "engine/log/Debug.h"
+# is engine). A folder named on the right admits the listed folders inside it
+# when the includer is outside them ("core: engine" admits engine/object), and
+# only its unlisted rest when the includer is inside it. Includes of folders
+# listed nowhere (the same folder, third-party headers) are not checked, and a
+# folder listed here that does not exist yet is simply not scanned. A file may
+# be listed too: it then follows its own line instead of its folder's. The
+# build checks every include against this table (cmake/CheckLayers.cmake).
+set(TOLVAN_LAYER_RULES
+  "app: *"
+  # game/, units/ and ui/ call each other where the game's parts do (the
+  # track parts call the squad and the head labels, the squad calls the level
+  # manager and its screens, the screens call the game flow and the camera);
+  # they reach monetisation/ only through the bus or a callback.
+  "game: units ui core engine"
+  "units: game ui core engine"
+  "ui: game units core engine"
+  "monetisation: chain/api ui units game core engine"
+  "chain/ui: chain/api protocol ui units game core engine"
+  "chain/api: protocol core engine"
+  "core: engine"
+  "backend: protocol engine/json"
+  # The wire records and their mapping, shared by the client and the back
+  # end: JSON and the engine's one mapping helper for records only.
+  "protocol: engine/json"
+  "engine: engine/object engine/routine engine/assets engine/json"
+  # Inside the engine: objects load templates and scenes through assets and
+  # run routines; routines know their hosts only as a RoutineHost.
+  "engine/object: engine/assets engine/routine engine/json engine"
+  "engine/assets: engine/json engine"
+  "engine/routine: engine"
+  "engine/json: engine"
+  # Files that still include a layer their folder may not, each with what
+  # it includes. They leave this list as they move to the seams: the screens
+  # ask for videos through core/VideoAdGate.h; the boot and the game flow,
+  # which start the ad, analytics and chain services, await theirs.
+  "game/Init.cpp: chain/api monetisation game units ui core engine"
+  "game/GameMain.cpp: monetisation game units ui core engine"
+  "ui/ActiveSkinUI.cpp: monetisation game units ui core engine"
+  "ui/ActiveUI.cpp: monetisation game units ui core engine"
+  "ui/FailUI.cpp: monetisation game units ui core engine"
+  "ui/LookVideoUI.cpp: monetisation game units ui core engine"
+  "ui/MainUI.cpp: chain/api monetisation game units ui core engine"
+  "ui/SucceedUI.cpp: chain/api monetisation game units ui core engine"
+)
+
 function(tolvan_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers
@@ -27,19 +75,38 @@ function(tolvan_sanitize target)
   endif()
 endfunction()
 
-# tolvan_layer(<name> DIR <folder> [DEPS layer...] [LIBS third-party...])
-# Builds every .cpp below <folder> into the static library <name>.
+# Links each layer whole. A name that stands for a layer built into another
+# library (tolvan_units is the gameplay library: its TOLVAN_LAYER_LIBRARY)
+# links that library, so that each library appears once on the link line.
+function(tolvan_link_layers target scope)
+  set(libraries)
+  foreach(dep ${ARGN})
+    if(TARGET ${dep})
+      get_target_property(library ${dep} TOLVAN_LAYER_LIBRARY)
+      if(library)
+        set(dep ${library})
+      endif()
+    endif()
+    list(APPEND libraries ${dep})
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  foreach(library ${libraries})
+    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+  endforeach()
+endfunction()
+
+# tolvan_layer(<name> DIR <folder>... [DEPS layer...] [LIBS third-party...])
+# Builds every .cpp below the folders into the static library <name>.
 function(tolvan_layer name)
-  cmake_parse_arguments(L "" "DIR" "DEPS;LIBS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "" "DIR;DEPS;LIBS;EXCLUDE" ${ARGN})
+  list(TRANSFORM L_DIR APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   foreach(ex ${L_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  foreach(dep ${L_DEPS})
-    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-  endforeach()
+  tolvan_link_layers(${name} PUBLIC ${L_DEPS})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
@@ -50,9 +117,7 @@ endfunction()
 function(tolvan_program name)
   cmake_parse_arguments(P "" "" "SOURCES;DEPS;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
-  foreach(dep ${P_DEPS})
-    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-  endforeach()
+  tolvan_link_layers(${name} PRIVATE ${P_DEPS})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
@@ -96,4 +161,27 @@ function(tolvan_bench name)
   tolvan_program(${name} SOURCES ${B_SOURCES} DEPS ${B_DEPS} LIBS ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Checks every include of the layer folders against TOLVAN_LAYER_RULES as a
+# part of the build (target tolvan_layer_check): an include of a layer not
+# allowed fails the build, naming the file, the include and the rule. It
+# reruns when a source file changes, and picks up new files and folders.
+function(tolvan_layer_check)
+  set(patterns)
+  foreach(rule ${TOLVAN_LAYER_RULES})
+    string(REGEX REPLACE ":.*" "" folder "${rule}")
+    foreach(ext h hpp cpp cc)
+      list(APPEND patterns ${CMAKE_SOURCE_DIR}/${folder}/*.${ext})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+  set(stamp ${CMAKE_BINARY_DIR}/layer-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DTOLVAN_CHECK_ROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake ${CMAKE_SOURCE_DIR}/cmake/TolvanLayers.cmake
+    COMMENT "Checking the includes of every layer against cmake/TolvanLayers.cmake"
+    VERBATIM)
+  add_custom_target(tolvan_layer_check ALL DEPENDS ${stamp})
 endfunction()

@@ -41,5 +41,4 @@ class MonoTimer : public engine::Behaviour {
   engine::Routine EveryFrame(std::function<void()> update, std::function<void()> complate);
 
   float _left = 0;
-  bool ended_ = false;
 };

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/MonoSingleton.h"
-#include "engine/tween/Timer.h"
+#include "monetisation/AdWait.h"
 
 class InsertADPlayMgr : public MonoSingleton<InsertADPlayMgr> {
   TOLVAN_COMPONENT(InsertADPlayMgr, MonoSingleton<InsertADPlayMgr>)
@@ -22,16 +22,12 @@ class InsertADPlayMgr : public MonoSingleton<InsertADPlayMgr> {
   void ClearTimer();
 
   int CurInterAdGap() const { return m_curInterAdGap; }
-  bool IsWaiting() const { return !m_ADShow && engine::Timers::IsPending(m_Timer); }
+  bool IsWaiting() const { return m_wait.IsWaiting(); }
 
   void OnDestroy() override;
 
  private:
-  void OnAnswer(bool state, const std::function<void(bool)>& complete);
-  void OnTimeout(const std::function<void(bool)>& complete);
-
   // Requests since the last interstitial; in memory only, 0 at every launch.
   int m_curInterAdGap = 0;
-  engine::TimerHandle m_Timer;
-  bool m_ADShow = false;
+  AdWait m_wait;
 };

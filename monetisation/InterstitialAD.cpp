@@ -40,34 +40,14 @@ void InterstitialAD::RefreshInterstitia() {
 }
 
 void InterstitialAD::Show(std::function<void(bool)> callBack) {
-  const std::string unit = UnitId();
-  if (AdMediation::IsReady(AdFormat::Interstitial, unit)) {
-    AdMediation::Show(AdFormat::Interstitial, unit);
-    _callback = std::move(callBack);
-    _curShowAdUnit = unit;
-    AdReports::Ad(AdType::Interstitial, AdAction::Show);
-    return;
-  }
-  Debug::Log("插屏广告还未准备就绪");
-  ClearState();
-  if (callBack) callBack(false);
-  RefreshInterstitia();
+  if (!_show.Show(UnitId(), std::move(callBack), "插屏广告还未准备就绪")) RefreshInterstitia();
 }
 
-void InterstitialAD::ClearState() {
-  _callback = nullptr;
-  _curShowAdUnit.reset();
-}
-
-void InterstitialAD::Complete(bool state) {
-  auto callback = std::move(_callback);
-  _callback = nullptr;
-  if (callback) callback(state);
-}
+void InterstitialAD::ClearState() { _show.ClearState(); }
 
 void InterstitialAD::OnLoaded(const AdEvent& e) {
   Debug::Log("插屏加载成功 : " + e.adUnitId);
-  _curAdUnit = e.adUnitId;
+  _show.loadedUnit = e.adUnitId;
   AdReports::Ad(AdType::Interstitial, AdAction::Loaded);
   AdReports::Ad(AdType::Interstitial, AdAction::Clicked);
 }
@@ -75,31 +55,31 @@ void InterstitialAD::OnLoaded(const AdEvent& e) {
 void InterstitialAD::OnLoadFailed(const AdEvent& e) {
   Debug::Log("插屏加载失败 : " + e.adUnitId);
   Debug::Log(e.errorMessage);
-  _curAdUnit.reset();
-  Complete(false);
+  _show.loadedUnit.reset();
+  _show.Complete(false);
   AdReports::LoadFailed(AdReportTexts::kInterstitialLoadFailed, e.errorMessage);
 }
 
 void InterstitialAD::OnDisplayed(const AdEvent& e) {
   Debug::Log("插屏展示完成 : " + e.adUnitId);
-  bool pending = static_cast<bool>(_callback);
-  _curAdUnit.reset();
-  Complete(true);
+  bool pending = _show.HasPendingShow();
+  _show.loadedUnit.reset();
+  _show.Complete(true);
   RefreshInterstitia();
   if (pending) AdReports::Ad(AdType::Interstitial, AdAction::RewardReceived);
 }
 
 void InterstitialAD::OnDisplayFailed(const AdEvent& e) {
   Debug::Log("插屏展示失败 : " + e.adUnitId);
-  _curAdUnit.reset();
-  Complete(false);
+  _show.loadedUnit.reset();
+  _show.Complete(false);
   RefreshInterstitia();
 }
 
 void InterstitialAD::OnHidden(const AdEvent& e) {
   Debug::Log("插屏广告关闭 : " + e.adUnitId);
-  _curAdUnit.reset();
-  Complete(false);
+  _show.loadedUnit.reset();
+  _show.Complete(false);
   RefreshInterstitia();
 }
 

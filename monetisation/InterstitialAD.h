@@ -8,6 +8,7 @@
 
 #include "core/MonoSingleton.h"
 #include "monetisation/AdSubscriptions.h"
+#include "monetisation/FullScreenShow.h"
 
 class InterstitialAD : public MonoSingleton<InterstitialAD> {
   TOLVAN_COMPONENT(InterstitialAD, MonoSingleton<InterstitialAD>)
@@ -20,16 +21,13 @@ class InterstitialAD : public MonoSingleton<InterstitialAD> {
   void ClearState();
   void RefreshInterstitia();
 
-  bool HasPendingShow() const { return static_cast<bool>(_callback); }
-  const std::optional<std::string>& CurAdUnit() const { return _curAdUnit; }
-  const std::optional<std::string>& CurShowAdUnit() const { return _curShowAdUnit; }
+  bool HasPendingShow() const { return _show.HasPendingShow(); }
+  const std::optional<std::string>& CurAdUnit() const { return _show.loadedUnit; }
+  const std::optional<std::string>& CurShowAdUnit() const { return _show.shownUnit; }
 
   void OnDestroy() override;
 
  private:
-  // Takes the pending callback out and calls it, so it runs at most once
-  // even if it starts another show.
-  void Complete(bool state);
   void OnLoaded(const engine::AdEvent& e);
   void OnLoadFailed(const engine::AdEvent& e);
   void OnDisplayed(const engine::AdEvent& e);
@@ -37,8 +35,6 @@ class InterstitialAD : public MonoSingleton<InterstitialAD> {
   void OnHidden(const engine::AdEvent& e);
   void OnRevenuePaid(const engine::AdEvent& e);
 
-  std::function<void(bool)> _callback;
-  std::optional<std::string> _curAdUnit;
-  std::optional<std::string> _curShowAdUnit;
+  FullScreenShow _show{engine::AdFormat::Interstitial, engine::AdType::Interstitial};
   AdSubscriptions _subscriptions;
 };

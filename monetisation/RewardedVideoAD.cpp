@@ -41,40 +41,20 @@ void RewardedVideoAD::RefreshRewardedVideo() {
 }
 
 void RewardedVideoAD::Show(std::function<void(bool)> callBack) {
-  const std::string unit = UnitId();
-  if (AdMediation::IsReady(AdFormat::Rewarded, unit)) {
-    AdMediation::Show(AdFormat::Rewarded, unit);
-    _callback = std::move(callBack);
-    _curShowAdUnit = unit;
-    AdReports::Ad(AdType::RewardedVideo, AdAction::Show);
-    return;
-  }
-  Debug::Log("激励视频还未准备就绪");
-  ClearState();
-  if (callBack) callBack(false);
-  RefreshRewardedVideo();
+  if (!_show.Show(UnitId(), std::move(callBack), "激励视频还未准备就绪")) RefreshRewardedVideo();
 }
 
-void RewardedVideoAD::ClearState() {
-  _callback = nullptr;
-  _curShowAdUnit.reset();
-}
-
-void RewardedVideoAD::Complete(bool state) {
-  auto callback = std::move(_callback);
-  _callback = nullptr;
-  if (callback) callback(state);
-}
+void RewardedVideoAD::ClearState() { _show.ClearState(); }
 
 void RewardedVideoAD::Finish(bool state) {
-  _curAdUnit.reset();
-  _curShowAdUnit.reset();
-  Complete(state);
+  _show.loadedUnit.reset();
+  _show.shownUnit.reset();
+  _show.Complete(state);
 }
 
 void RewardedVideoAD::OnLoaded(const AdEvent& e) {
   Debug::Log("激励视频加载成功：" + e.adUnitId);
-  _curAdUnit = e.adUnitId;
+  _show.loadedUnit = e.adUnitId;
   AdReports::Ad(AdType::RewardedVideo, AdAction::Loaded);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/MonoSingleton.h"
 #include "monetisation/AdSubscriptions.h"
+#include "monetisation/FullScreenShow.h"
 
 class RewardedVideoAD : public MonoSingleton<RewardedVideoAD> {
   TOLVAN_COMPONENT(RewardedVideoAD, MonoSingleton<RewardedVideoAD>)
@@ -21,16 +22,13 @@ class RewardedVideoAD : public MonoSingleton<RewardedVideoAD> {
   void ClearState();
   void RefreshRewardedVideo();
 
-  bool HasPendingShow() const { return static_cast<bool>(_callback); }
-  const std::optional<std::string>& CurAdUnit() const { return _curAdUnit; }
-  const std::optional<std::string>& CurShowAdUnit() const { return _curShowAdUnit; }
+  bool HasPendingShow() const { return _show.HasPendingShow(); }
+  const std::optional<std::string>& CurAdUnit() const { return _show.loadedUnit; }
+  const std::optional<std::string>& CurShowAdUnit() const { return _show.shownUnit; }
 
   void OnDestroy() override;
 
  private:
-  // Takes the pending callback out and calls it, so it runs at most once
-  // even if it starts another show.
-  void Complete(bool state);
   void OnLoaded(const engine::AdEvent& e);
   void OnLoadFailed(const engine::AdEvent& e);
   void OnDisplayFailed(const engine::AdEvent& e);
@@ -41,8 +39,6 @@ class RewardedVideoAD : public MonoSingleton<RewardedVideoAD> {
   void Finish(bool state);
   void OnRevenuePaid(const engine::AdEvent& e);
 
-  std::function<void(bool)> _callback;
-  std::optional<std::string> _curAdUnit;
-  std::optional<std::string> _curShowAdUnit;
+  FullScreenShow _show{engine::AdFormat::Rewarded, engine::AdType::RewardedVideo};
   AdSubscriptions _subscriptions;
 };

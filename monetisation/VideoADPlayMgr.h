@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/MonoSingleton.h"
-#include "engine/tween/Timer.h"
+#include "monetisation/AdWait.h"
 
 class VideoADPlayMgr : public MonoSingleton<VideoADPlayMgr> {
   TOLVAN_COMPONENT(VideoADPlayMgr, MonoSingleton<VideoADPlayMgr>)
@@ -14,15 +14,15 @@ class VideoADPlayMgr : public MonoSingleton<VideoADPlayMgr> {
   int m_waitTime = 15;
 
   void Open(std::function<void(bool)> complete);
+  // Makes this manager answer the game's rewarded-video requests
+  // (core/VideoAdGate.h). Runs once at start-up on its own; calling it again
+  // changes nothing.
+  static void InstallVideoAdGate();
   void ClearTimer();
-  bool IsWaiting() const { return !m_ADShow && engine::Timers::IsPending(m_Timer); }
+  bool IsWaiting() const { return m_wait.IsWaiting(); }
 
   void OnDestroy() override;
 
  private:
-  void OnAnswer(bool state, const std::function<void(bool)>& complete);
-  void OnTimeout(const std::function<void(bool)>& complete);
-
-  engine::TimerHandle m_Timer;
-  bool m_ADShow = false;
+  AdWait m_wait;
 };

@@ -11,7 +11,7 @@
 #include "game/GameLevelMgr.h"
 #include "game/GameMain.h"
 #include "core/ReferencePool.h"
-#include "monetisation/VideoADPlayMgr.h"
+#include "core/VideoAdGate.h"
 #include "units/CameraFlow.h"
 #include "units/PostEffectGray.h"
 
@@ -190,7 +190,7 @@ void ShopUI::Buy() {
 void ShopUI::VideoUnlock() {
   Debug::Log("看视频");
   Ref<ShopUI> self(this);
-  VideoADPlayMgr::Instance()->Open([self](bool watched) {
+  VideoAdGate::Open([self](bool watched) {
     ShopUI* shop = self.get();
     if (!shop || !watched) return;
     SkinData* skin = shop->RandomUnlock();

@@ -6,12 +6,12 @@
 #include "core/ReferencePool.h"
 #include "core/TableDataMgr.h"
 #include "core/User.h"
+#include "core/VideoAdGate.h"
 #include "engine/log/Debug.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameMain.h"
-#include "monetisation/VideoADPlayMgr.h"
 #include "ui/ScrollRectCenter.h"
 #include "units/PostEffectGray.h"
 
@@ -139,7 +139,7 @@ void ThreatUI::VideoUnlock() {
   Debug::Log("看视频");
   Ref<ThreatUI> self(this);
   Ref<SourceLevelUnlock> chosen(item);
-  VideoADPlayMgr::Instance()->Open([self, chosen](bool watched) {
+  VideoAdGate::Open([self, chosen](bool watched) {
     ThreatUI* screen = self.get();
     SourceLevelUnlock* entry = chosen.get();
     if (!watched || !screen || !entry || isUnlock(entry->data().ID)) return;

@@ -68,9 +68,4 @@ class CameraFlow : public engine::Behaviour {
   FlowState m_flowState = FlowState::None;
   engine::Vector3 m_cameraOffest{};
   float m_pitch = 0;  // the swing's pitch while it runs
-  // Kept for the skin shop's camera moves; nothing here reads them.
-  engine::Quaternion m_rotation{};
-  float m_oldField = 0;
-  engine::Vector3 m_oldPos{};
-  engine::Quaternion m_oldRotation{};
 };

@@ -75,5 +75,4 @@ class Monster : public engine::Behaviour {
   engine::Vector3 m_jumpEndPos{};
   engine::Vector3 m_jumpCenterPos{};
   float m_jumpTime = 0;
-  bool m_flyState = false;
 };

@@ -611,7 +611,6 @@ void Player::Update_Move() {
       float offset = (curX - startWorldX) * PlayerDefine::MouseLR_Ratio;
       if (m_xx != kNoBaseline && dt > 0) m_dir.x = (offset - m_xx) / dt;
       m_xx = offset;
-      oldMousePos = pointer;
       if (std::fabs(pointer.x - startX) > 20.0f) {
         Tilt(pointer.x);
         startX = pointer.x;

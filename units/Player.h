@@ -123,7 +123,6 @@ class Player : public engine::Behaviour {
   float startX = 0;
   float m_xx = 0;
   engine::Vector3 m_dir{};
-  engine::Vector3 oldMousePos{};
   float m_speed = 0;
   engine::tween::Tween m_tiltTween;
   engine::tween::Tween m_tiltBackTween;

@@ -1,5 +1,5 @@
-// tolvan-run: the game. A window when a display is present (and the window
-// backend is built), headless otherwise or with --headless.
+// tolvan-run: the game. A window when a display is present, headless
+// otherwise or with --headless.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,19 +19,12 @@
 #include "engine/storage/DataFolder.h"
 #include "game/Init.h"
 
-#ifdef TOLVAN_HAVE_BACKEND
 #include "app/run/EmbeddedBackend.h"
-#endif
-#ifdef TOLVAN_HAVE_CHAIN
 #include "chain/api/NFTConfig.h"
 #include "engine/assets/Resources.h"
 #include "engine/crypto/Rsa.h"
-#endif
-#ifdef TOLVAN_HAVE_WINDOW
 #include "engine/backends/sdl/WindowPlatform.h"
-#endif
 
-#ifdef TOLVAN_HAVE_CHAIN
 namespace {
 // The registration key of a separately started back end, from a file in
 // XML or PEM form; its XML form, or nullopt with a reason.
@@ -46,7 +39,6 @@ std::optional<std::string> ReadBackendKey(const std::string& file, std::string* 
   return key->ToXml();
 }
 }  // namespace
-#endif
 
 #ifndef TOLVAN_ASSETS_DIR
 #define TOLVAN_ASSETS_DIR "assets"
@@ -93,8 +85,7 @@ int main(int argc, char** argv) {
   // The back end the chain layer talks to: in-process by default, so the
   // whole game works with no outside service.
   std::string backendUrl;
-#ifdef TOLVAN_HAVE_BACKEND
-  // ---- The embedded back end starts on a worker thread (its first start
+  // The embedded back end starts on a worker thread (its first start
   // makes its key pair) while the window opens and the opening screen
   // shows; the chain client holds its first message until it is up.
   EmbeddedBackend embedded;
@@ -107,17 +98,11 @@ int main(int argc, char** argv) {
     embedded.Start(std::move(bo));
     embeddedHook = engine::FrameLoop::AddHook(engine::FrameStage::Input, [&embedded] { embedded.Poll(); });
   }
-  // ----
-#endif
   if (options.backend != "embedded" && options.backend != "none") backendUrl = options.backend;
-#ifdef TOLVAN_HAVE_CHAIN
   // The chain client talks to the back end chosen here; the embedded one
   // also gives its public key for the registration payload, once it is up.
-#ifdef TOLVAN_HAVE_BACKEND
   if (embedded.started().valid()) NFTConfig::SetPendingBackend(embedded.started());
-  else
-#endif
-  if (!backendUrl.empty()) {
+  else if (!backendUrl.empty()) {
     std::optional<std::string> key;
     if (!options.backendKeyFile.empty()) {
       key = ReadBackendKey(options.backendKeyFile, &error);
@@ -132,10 +117,8 @@ int main(int argc, char** argv) {
     NFTConfig::SetBackendOverride(backendUrl, key);
   }
   NFTConfig::SetTestFlag(options.test);
-#endif
 
   std::unique_ptr<engine::Platform> platform;
-#ifdef TOLVAN_HAVE_WINDOW
   engine::WindowPlatform* window = nullptr;
   if (!options.headless && !engine::WindowDisplayAvailable()) {
     engine::Debug::Log("no display found: running headless");
@@ -151,12 +134,6 @@ int main(int argc, char** argv) {
       options.headless = true;
     }
   }
-#else
-  if (!options.headless) {
-    engine::Debug::Log("no window backend in this build: running headless");
-    options.headless = true;
-  }
-#endif
   if (!platform && !options.screenshot.empty()) {
     std::fprintf(stderr, "tolvan-run: --screenshot needs a window, and none could be opened\n");
     return 1;
@@ -187,7 +164,6 @@ int main(int argc, char** argv) {
   long ran = engine::Application::Run(*platform, frames, seconds);
   engine::Debug::Log("ran " + std::to_string(ran) + " frames");
   int status = 0;
-#ifdef TOLVAN_HAVE_WINDOW
   if (window && !options.screenshot.empty()) {
     if (window->SaveScreenshot(options.screenshot, &error)) {
       engine::Debug::Log("screenshot written to " + options.screenshot);
@@ -196,13 +172,10 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
-#endif
   autoplay.reset();
   platform->Shutdown();
   engine::Application::Shutdown();
-#ifdef TOLVAN_HAVE_BACKEND
   if (embeddedHook) engine::FrameLoop::RemoveHook(embeddedHook);
   embedded.Stop();
-#endif
   return status;
 }

@@ -110,7 +110,7 @@ GameObject* AdPlaceholders::ViewBox(AdFormat format, const std::string& adUnitId
   return nullptr;
 }
 
-void AdPlaceholders::Update(const PresentedAd* ad, const std::vector<AdViewState>& views) {
+void AdPlaceholders::Show(const PresentedAd* ad, const std::vector<AdViewState>& views) {
   // Views first, so the full-screen cover (the last child) draws above them.
   std::vector<Box> kept;
   for (const auto& v : views) {
@@ -170,7 +170,7 @@ void AdPlaceholders::Sync() {
     if (!ad && views.empty()) return;  // nothing to draw: no object yet
     p = Create();
   }
-  p->Update(ad, views);
+  p->Show(ad, views);
 }
 
 void AdPlaceholders::OnDestroy() {

@@ -50,7 +50,9 @@ class AdPlaceholders : public Behaviour {
   };
   static AdPlaceholders* Create();
   void Build();
-  void Update(const PresentedAd* ad, const std::vector<AdViewState>& views);
+  // Not named Update: that would hide the per-frame hook, and the frame loop
+  // would call the empty one on this object every frame.
+  void Show(const PresentedAd* ad, const std::vector<AdViewState>& views);
   Ref<GameObject> fullScreen_;
   Ref<Text> countdown_;
   Ref<Text> title_;

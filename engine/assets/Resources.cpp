@@ -1,30 +1,21 @@
 #include "engine/assets/Resources.h"
 
-#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <unordered_map>
 
 #include "engine/json/Json.h"
-#include "engine/log/Debug.h"
-#include "engine/object/GameObject.h"
-#include "engine/object/Template.h"
-#include "engine/object/World.h"
 
 namespace engine {
+
+// Templates (LoadPrefab) and ClearCache, which frees them, are in
+// engine/object/Prefabs.cpp with the objects they build.
 
 namespace {
 std::vector<std::filesystem::path>& RootList() {
   static std::vector<std::filesystem::path> roots;
   return roots;
 }
-// Found by the path as given, without building a key string.
-std::map<std::string, Ref<GameObject>, std::less<>>& Prefabs() {
-  static std::map<std::string, Ref<GameObject>, std::less<>> p;
-  return p;
-}
-
 bool SafeRelative(std::string_view rel) {
   if (rel.empty() || rel.front() == '/' || rel.front() == '\\') return false;
   std::filesystem::path p{std::string(rel)};
@@ -92,39 +83,6 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
   return Assets::ReadFile(*file);
 }
 
-GameObject* Resources::LoadPrefab(std::string_view path) {
-  auto& prefabs = Prefabs();
-  if (auto it = prefabs.find(path); it != prefabs.end()) {
-    if (it->second) return it->second.get();
-    prefabs.erase(it);
-  }
-  std::string key(path);
-  auto file = Assets::Find(path, {".json"});
-  if (!file) return nullptr;
-  std::string error;
-  auto json = Assets::ReadJsonFile(*file, &error);
-  if (!json) {
-    Debug::LogError("template " + key + " is not valid JSON: " + error);
-    return nullptr;
-  }
-  // A template that contains itself (directly or not) fails instead of
-  // recursing forever.
-  static std::vector<std::string> loading;
-  if (std::find(loading.begin(), loading.end(), key) != loading.end()) {
-    Debug::LogError("template " + key + " contains itself");
-    return nullptr;
-  }
-  loading.push_back(key);
-  GameObject* root = BuildTemplate(*json, &error);
-  loading.pop_back();
-  if (!root) {
-    Debug::LogError("template " + key + ": " + error);
-    return nullptr;
-  }
-  prefabs[key] = root;
-  return root;
-}
-
 std::map<std::type_index, Resources::PathCache>& Resources::Cache() {
   static std::map<std::type_index, PathCache> cache;
   return cache;
@@ -136,13 +94,6 @@ void Resources::UnloadUnusedAssets() {
       if (it->second.use_count() == 1) it = byPath.erase(it);
       else ++it;
     }
-}
-
-void Resources::ClearCache() {
-  Cache().clear();
-  for (auto& [k, ref] : Prefabs())
-    if (ref) DestroyImmediate(ref.get());
-  Prefabs().clear();
 }
 
 }  // namespace engine

@@ -26,4 +26,11 @@ void Behaviour::StopCoroutine(RoutineHandle handle) { RoutineScheduler::Get().St
 
 void Behaviour::StopAllCoroutines() { RoutineScheduler::Get().StopAll(this); }
 
+bool Behaviour::CanStartRoutines() const { return alive() && gameObject()->activeInHierarchy(); }
+
+std::shared_ptr<const bool> Behaviour::RoutineHostAlive() const {
+  // Shares the object's life token: no allocation per routine.
+  return std::shared_ptr<const bool>(life(), &life()->alive);
+}
+
 }  // namespace engine

@@ -10,7 +10,8 @@ namespace engine {
 
 class Collider;
 
-class Behaviour : public Component {
+// Hosts routines (engine/routine) as a RoutineHost.
+class Behaviour : public Component, public RoutineHost {
  public:
   Behaviour();
   ~Behaviour() override;
@@ -37,18 +38,18 @@ class Behaviour : public Component {
   RoutineHandle StartCoroutine(Routine routine);
   void StopCoroutine(RoutineHandle handle);
   void StopAllCoroutines();
-  int runningRoutines() const { return routineCount_; }
 
   bool started() const { return started_; }
 
  private:
   friend class World;
-  friend class RoutineScheduler;
+  bool CanStartRoutines() const override;
+  std::shared_ptr<const bool> RoutineHostAlive() const override;
+
   bool enabled_ = true;
   bool started_ = false;
   bool inWorld_ = false;  // counted by the world (not a template part, not destroyed)
   unsigned hooks_ = 0;    // hooks::... its class declares
-  int routineCount_ = 0;
   int activeSlot_ = -1;  // index in the world's list of running behaviours
   int startSlot_ = -1;   // index in the world's queue of behaviours waiting for Start
   std::uint64_t serial_ = 0;  // creation order, which is the order of every pass

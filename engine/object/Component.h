@@ -136,11 +136,13 @@ T* ComponentCast(Component* c) {
 
 }  // namespace engine
 
+// kTypeName may go unread: a component class local to one file that is never
+// registered by name.
 #define TOLVAN_COMPONENT(Class, Base)                                                        \
  public:                                                                                     \
   using Self = Class;                                                                        \
   using Super = Base;                                                                        \
-  static constexpr const char* kTypeName = #Class;                                           \
+  [[maybe_unused]] static constexpr const char* kTypeName = #Class;                          \
   const char* TypeName() const override { return #Class; }                                   \
   static const void* TypeTag() {                                                             \
     static const char tag = 0;                                                               \

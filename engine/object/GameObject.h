@@ -11,6 +11,36 @@
 
 namespace engine {
 
+// The live components of an object, in order: a destroyed component stays
+// in the object's list until the end of the frame, and is skipped here.
+class LiveComponents {
+ public:
+  using List = std::vector<std::unique_ptr<Component>>;
+  class iterator {
+   public:
+    iterator(List::const_iterator at, List::const_iterator end) : at_(at), end_(end) { SkipDead(); }
+    Component* operator*() const { return at_->get(); }
+    iterator& operator++() {
+      ++at_;
+      SkipDead();
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void SkipDead() {
+      while (at_ != end_ && !(*at_)->alive()) ++at_;
+    }
+    List::const_iterator at_, end_;
+  };
+  explicit LiveComponents(const List& list) : list_(list) {}
+  iterator begin() const { return {list_.begin(), list_.end()}; }
+  iterator end() const { return {list_.end(), list_.end()}; }
+
+ private:
+  const List& list_;
+};
+
 class GameObject final : public Object {
  public:
   // A new active object at the scene root.
@@ -87,8 +117,11 @@ class GameObject final : public Object {
     return out;
   }
 
-  // Every live component, the Transform first.
+  // Every component but the Transform, destroyed ones included until the
+  // end of the frame (they read as not alive).
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The components that are not destroyed, the Transform not included.
+  LiveComponents liveComponents() const { return LiveComponents(components_); }
 
   // "name (GameObject)", for log lines.
   std::string ToString() const;

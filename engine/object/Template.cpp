@@ -49,10 +49,9 @@ GameObject* CloneStructure(const GameObject* orig, Transform* parent, bool asTem
   if (parent) go->transform()->SetParent(parent, false);
   map.Add(orig, go);
   map.AddComponent(orig->transform(), go->transform());
-  for (const auto& c : orig->components()) {
-    if (!c->alive()) continue;
+  for (Component* c : orig->liveComponents()) {
     Component* copy = go->AddComponentLike(*c);
-    if (copy) map.AddComponent(c.get(), copy);
+    if (copy) map.AddComponent(c, copy);
   }
   for (Transform* child : orig->transform()->children())
     if (child->alive()) CloneStructure(child->gameObject(), go->transform(), asTemplate, map);
@@ -113,9 +112,9 @@ void ReadComponents(const Json& node, GameObject* go, ReadContext* ctx, bool ove
     std::string type = cj["type"].get<std::string>();
     Component* target = nullptr;
     if (overrideExisting)
-      for (const auto& c : go->components())
-        if (c->alive() && type == c->TypeName()) {
-          target = c.get();
+      for (Component* c : go->liveComponents())
+        if (type == c->TypeName()) {
+          target = c;
           break;
         }
     if (!target) {
@@ -220,8 +219,7 @@ Json WriteNode(const GameObject* go, TemplateWriteContext& ctx) {
   }
   n["transform"] = t;
   Json comps = Json::array();
-  for (const auto& c : go->components()) {
-    if (!c->alive()) continue;
+  for (Component* c : go->liveComponents()) {
     Json cj = Json::object();
     cj["type"] = c->TypeName();
     Json f = c->WriteFieldsTo(&ctx);

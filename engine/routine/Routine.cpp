@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/log/Debug.h"
-#include "engine/object/GameObject.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -114,10 +113,10 @@ const RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) const {
   return nullptr;
 }
 
-RoutineHandle RoutineScheduler::Start(Behaviour* host, Routine routine) {
+RoutineHandle RoutineScheduler::Start(RoutineHost* host, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return {};
-  if (!host || !host->alive() || !host->gameObject()->activeInHierarchy()) {
+  if (!host || !host->CanStartRoutines()) {
     Debug::LogWarning("routine not started: its host is inactive or destroyed");
     h.destroy();
     return {};
@@ -134,7 +133,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour* host, Routine routine) {
   e->root = h;
   e->leaf = h;
   e->host = host;
-  e->hostRef = host;
+  e->hostAlive = host->RoutineHostAlive();
   Entry* raw = e.get();
   entries_.push_back(std::move(e));
   ++live_;
@@ -166,10 +165,10 @@ void RoutineScheduler::Finish(Entry& e) {
   e.leaf = {};
   e.predicate = nullptr;
   --live_;
-  if (Behaviour* host = e.host) {
+  if (RoutineHost* host = e.host) {
     // The host may be freed already only when it was destroyed, and then
     // StopAll ran first; the count is only read while the host lives.
-    if (e.hostRef) --host->routineCount_;
+    if (HostAlive(e)) --host->routineCount_;
   }
 }
 
@@ -183,7 +182,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
   Finish(*e);
 }
 
-void RoutineScheduler::StopAll(Behaviour* host) {
+void RoutineScheduler::StopAll(RoutineHost* host) {
   if (!host || host->routineCount_ == 0) return;
   for (auto& e : entries_) {
     if (e->finished || e->host != host) continue;
@@ -210,7 +209,7 @@ void RoutineScheduler::ResumeDue() {
   for (size_t i = 0; i < n; ++i) {
     Entry* e = entries_[i].get();
     if (e->finished || e->running) continue;
-    if (!e->hostRef) {  // host gone without StopAll (should not happen, but be safe)
+    if (!HostAlive(*e)) {  // host gone without StopAll (should not happen, but be safe)
       Finish(*e);
       continue;
     }
@@ -252,7 +251,7 @@ void RoutineScheduler::Clear() {
     if (!e->finished) {
       if (e->root) e->root.destroy();
       e->finished = true;
-      if (e->host && e->hostRef) e->host->routineCount_ = 0;
+      if (e->host && HostAlive(*e)) e->host->routineCount_ = 0;
     }
   entries_.clear();
   spare_.clear();

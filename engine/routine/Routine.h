@@ -1,5 +1,5 @@
 #pragma once
-// Routines: C++20 coroutines started on a host Behaviour.
+// Routines: C++20 coroutines started on a host Behaviour (a RoutineHost).
 //
 //   engine::Routine Blink(Light* l) {
 //     for (;;) { l->Toggle(); co_await engine::WaitForSeconds(0.5f); }
@@ -19,11 +19,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/Object.h"
+#include "engine/routine/RoutineHost.h"
 
 namespace engine {
 
-class Behaviour;
 class RoutineScheduler;
 
 class Routine {
@@ -83,9 +82,9 @@ class RoutineScheduler {
  public:
   static RoutineScheduler& Get();
 
-  RoutineHandle Start(Behaviour* host, Routine routine);
+  RoutineHandle Start(RoutineHost* host, Routine routine);
   void Stop(RoutineHandle handle);
-  void StopAll(Behaviour* host);
+  void StopAll(RoutineHost* host);
   bool IsRunning(RoutineHandle handle) const;
   // Resumes every routine whose wait is over (the routine step of a frame).
   void ResumeDue();
@@ -105,8 +104,8 @@ class RoutineScheduler {
     std::uint64_t id = 0;
     Routine::Handle root;
     std::coroutine_handle<> leaf;  // innermost suspended routine
-    Behaviour* host = nullptr;
-    Ref<Behaviour> hostRef;
+    RoutineHost* host = nullptr;
+    std::shared_ptr<const bool> hostAlive;
     WaitKind wait = WaitKind::None;
     double until = 0;
     long frame = 0;
@@ -115,6 +114,7 @@ class RoutineScheduler {
     bool cancelled = false;
     bool finished = false;
   };
+  static bool HostAlive(const Entry& e) { return e.hostAlive && *e.hostAlive; }
   Entry* Find(std::uint64_t id);
   const Entry* Find(std::uint64_t id) const;
   void Resume(Entry& e);

@@ -41,9 +41,8 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
 
 Canvas* Canvas::Of(const GameObject* go) {
   for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-    for (const auto& comp : t->gameObject()->components())
-      if (comp->alive())
-        if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->enabled()) return c;
+    for (Component* comp : t->gameObject()->liveComponents())
+      if (auto* c = dynamic_cast<Canvas*>(comp); c && c->enabled()) return c;
   return nullptr;
 }
 

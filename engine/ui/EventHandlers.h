@@ -85,12 +85,11 @@ template <class H>
 std::vector<std::pair<Ref<Component>, H*>> HandlersOn(GameObject* go) {
   std::vector<std::pair<Ref<Component>, H*>> out;
   if (!IsAlive(go) || !go->activeInHierarchy()) return out;
-  for (const auto& c : go->components()) {
-    if (!c->alive()) continue;
-    H* h = dynamic_cast<H*>(c.get());
+  for (Component* c : go->liveComponents()) {
+    H* h = dynamic_cast<H*>(c);
     if (!h) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
-    out.emplace_back(Ref<Component>(c.get()), h);
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+    out.emplace_back(Ref<Component>(c), h);
   }
   return out;
 }

@@ -56,9 +56,8 @@ namespace {
 template <class F>
 float FromSources(const RectTransform* rt, int axis, F pick) {
   float v = 0;
-  for (const auto& c : rt->gameObject()->components())
-    if (c->alive())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) v = std::max(v, pick(g));
+  for (Component* c : rt->gameObject()->liveComponents())
+    if (auto* g = dynamic_cast<Graphic*>(c); g && g->enabled()) v = std::max(v, pick(g));
   if (auto* group = rt->gameObject()->GetComponent<LayoutGroup>(); group && group->enabled())
     v = std::max(v, group->PreferredSize(axis));
   return v;

@@ -248,9 +248,8 @@ struct UIDrawListBuilder {
         clipped = true;
       }
     }
-    for (const auto& c : go->components())
-      if (c->alive())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) Emit(g, layer, clipped, clip);
+    for (Component* c : go->liveComponents())
+      if (auto* g = dynamic_cast<Graphic*>(c); g && g->enabled()) Emit(g, layer, clipped, clip);
     // Building the list changes nothing in the hierarchy, so its lists are walked as they are.
     const auto& children = go->transform()->children();
     for (size_t i = 0; i < children.size(); ++i)

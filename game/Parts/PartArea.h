@@ -17,8 +17,4 @@ class PartArea : public PartBase {
 
  private:
   engine::Ref<engine::BoxCollider> m_box;
-  // Kept with the area's record; no behaviour reads them.
-  bool m_bo = false;
-  float m_time = 0;
-  int m_num = 0;
 };

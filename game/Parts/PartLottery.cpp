@@ -23,7 +23,7 @@ constexpr const char* kReelPaths[3] = {"target/Pelmont_laohuji_01/Pelmon_laohuji
                                        "target/Pelmont_laohuji_01/Pelmon_laohuji_2",
                                        "target/Pelmont_laohuji_01/Pelmon_laohuji_3"};
 constexpr float kReelSpeeds[3] = {180, 260, 360};
-constexpr float kFaceDegrees = 60;
+constexpr int kFaceDegrees = 60;  // one face of a reel
 
 // A uniformly drawn element of a list.
 int PickFrom(const std::vector<int>& faces) { return faces[static_cast<size_t>(Random::Range(0, static_cast<int>(faces.size())))]; }
@@ -77,7 +77,7 @@ PartLottery::Draw PartLottery::MakeDraw() {
 void PartLottery::Item::Update(float dt) {
   Transform* t = m_tf.get();
   if (!IsUpdate || !t) return;
-  m_targetRotation = Quaternion::AngleAxis(static_cast<float>((m_num * 60) % 360), Vector3::left());
+  m_targetRotation = Quaternion::AngleAxis(static_cast<float>((m_num * kFaceDegrees) % 360), Vector3::left());
   t->SetLocalRotation(Quaternion::RotateTowards(t->localRotation(), m_targetRotation, dt * m_speed));
   if (Quaternion::Angle(t->localRotation(), m_targetRotation) < 1) {
     m_num = m_num >= 6 ? 1 : m_num + 1;

@@ -2,6 +2,7 @@
 // skin pickup and video gate.
 
 #include "core/SoundExtension.h"
+#include "core/VideoAdGate.h"
 #include "engine/log/Debug.h"
 #include "engine/object/ComponentRegistry.h"
 #include "game/GameLevelMgr.h"
@@ -11,7 +12,6 @@
 #include "game/Parts/PartSkin.h"
 #include "game/Parts/PartStep.h"
 #include "game/Parts/PartVideo.h"
-#include "monetisation/VideoADPlayMgr.h"
 #include "units/Player.h"
 #include "units/Vibrator.h"
 
@@ -51,7 +51,7 @@ void PartVideo::TriggerEnter(Collider& /*other*/) {
   data->IsPause = true;
   Ref<PartVideo> self(this);
   Ref<::Player> squad(player);
-  VideoADPlayMgr::Instance()->Open([self, squad](bool /*earned*/) {
+  VideoAdGate::Open([self, squad](bool /*earned*/) {
     // The squad runs on whatever the outcome: a refused or failed video
     // must not leave it standing.
     if (::Player* p = squad.get())

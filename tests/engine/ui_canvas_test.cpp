@@ -6,7 +6,7 @@
 #include "engine/app/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 

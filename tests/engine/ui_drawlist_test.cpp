@@ -13,7 +13,7 @@
 
 #include "engine/app/FrameLoop.h"
 #include "engine/ui/Text.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 

@@ -13,7 +13,7 @@
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 

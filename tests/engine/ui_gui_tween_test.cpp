@@ -4,7 +4,7 @@
 
 #include "engine/ui/GUI.h"
 #include "engine/ui/UITween.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/ui/Image.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 

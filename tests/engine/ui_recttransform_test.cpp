@@ -4,7 +4,7 @@
 
 #include "engine/object/Template.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/engine/ui_fixture.h"
+#include "tests/engine/UiTestSupport.h"
 
 using namespace engine;
 

@@ -1,17 +1,18 @@
 #pragma once
 // Shared set-up of the monetisation tests: a fresh world with the ad
-// service set to answer quickly, and readers for the event files.
+// service set to answer quickly (tests/engine/AdTestSupport.h), and readers
+// for the event files.
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine/ads/AdMediation.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/attribution/Attribution.h"
 #include "engine/json/Json.h"
 #include "engine/log/Debug.h"
+#include "tests/engine/AdTestSupport.h"
 #include "tests/support/TestWorld.h"
 
 namespace tolvan::test {
@@ -36,26 +37,6 @@ inline std::vector<engine::Json> AnalyticsEvents(const std::string& category) {
     if (j.value("category", "") == category) out.push_back(j);
   return out;
 }
-
-// Quick answers: initialised and loaded a few frames after asking.
-inline engine::AdSimulationSettings FastAds() {
-  engine::AdSimulationSettings s;
-  s.initDelay = 0.05f;
-  s.loadLatency = 0.1f;
-  s.adDuration = 1.0f;
-  s.closeDelay = 0.1f;
-  s.closeEarlyAfter = 0.5f;
-  s.viewRefresh = 0;
-  return s;
-}
-
-class AdWorldTest : public WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    engine::AdMediation::Configure(FastAds());
-  }
-};
 
 }  // namespace tolvan::test
 

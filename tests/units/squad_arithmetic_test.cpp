@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
+#include "game/Parts/PartAdditionProp.h"
 #include "tests/units/UnitsTestScene.h"
 
 using namespace engine;
@@ -14,14 +14,15 @@ namespace {
 
 class SquadArithmeticTest : public tolvan::test::UnitsScene {};
 
-// The change a gate hands to the squad for a member count L.
+// The change the gate of face `op` hands to a squad of `life` members.
 int GateChange(char op, int value, int life) {
   switch (op) {
-    case '+': return value;
-    case '-': return -value;
-    case 'x': return life * (value - 1);
-    case '/': return static_cast<int>(std::ceil(static_cast<double>(life) / value)) - life;
+    case '+': return PartAdditionProp::Change(TeamCountChangeEnum::Jia, value, life);
+    case '-': return PartAdditionProp::Change(TeamCountChangeEnum::Jian, value, life);
+    case 'x': return PartAdditionProp::Change(TeamCountChangeEnum::Cheng, value, life);
+    case '/': return PartAdditionProp::Change(TeamCountChangeEnum::Chu, value, life);
   }
+  ADD_FAILURE() << "no gate face " << op;
   return 0;
 }
 

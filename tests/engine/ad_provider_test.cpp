@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/log/Debug.h"
 #include "engine/random/Random.h"
-#include "tests/monetisation/MonetisationTestSupport.h"
+#include "tests/engine/AdTestSupport.h"
 
 using namespace engine;
 
