@@ -15,16 +15,10 @@
 
 #include "backend/Server.h"
 
-#ifdef TOLVAN_HAVE_CHAIN
 #include "chain/api/NFTConfig.h"
+
 // What the chain client needs of it: its base URL and registration key.
 using EmbeddedBackendAddress = NFTConfig::BackendAddress;
-#else
-struct EmbeddedBackendAddress {
-  std::string rootUrl;
-  std::string rsaKey;
-};
-#endif
 
 class EmbeddedBackend {
  public:
