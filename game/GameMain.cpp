@@ -24,6 +24,7 @@
 #include "monetisation/NetworkHelper.h"
 #include "ui/FailUI.h"
 #include "ui/MainUI.h"
+#include "ui/MuseumRoot.h"
 #include "ui/ScreenHost.h"
 #include "ui/SucceedUI.h"
 #include "ui/UIRoot.h"
@@ -64,7 +65,7 @@ void GameMain::Start() {
     if (CanvasScaler* scaler = root->scaler()) scaler->matchWidthOrHeight = 1;
   // The museum scene lives under the game flow's object, so it survives the
   // scene reload of a logout.
-  if (GameObject* tpl = Resources::LoadPrefab("MuseumRoot")) {
+  if (GameObject* tpl = Resources::LoadPrefab(MuseumRoot::kAssetPath)) {
     GameObject* museum = Instantiate(tpl, transform());
     museum->name = "MuseumRoot";
     museum->SetActive(false);
@@ -272,7 +273,11 @@ void GameMain::HandlerMuseum(EventMsgArgs* args) {
 void GameMain::ShowMuseum(bool show) {
   GameObject* museum = m_MuseumRoot.get();
   if (!museum) return;
-  if (UIInterface* screen = ScreenHost::AsScreen(museum)) {
+  // The hall dresses its exhibits, its screen and the fog as it shows.
+  if (MuseumRoot* hall = museum->GetComponent<MuseumRoot>()) {
+    if (show) hall->Show();
+    else hall->Hide();
+  } else if (UIInterface* screen = ScreenHost::AsScreen(museum)) {
     if (show) screen->Show();
     else screen->Hide();
   } else {

@@ -4,7 +4,6 @@
 #include "chain/api/NFTServer.h"
 #include "engine/log/Debug.h"
 #include "engine/object/ComponentRegistry.h"
-#include "engine/object/SceneManager.h"
 #include "engine/ui/GUI.h"
 #include "game/GameMain.h"
 #include "monetisation/AdMediationHelper.h"
@@ -33,7 +32,7 @@ void Init::OnDestroy() {
 }
 
 void Init::Start() {
-  if (!IsInstance()) return;
+  if (!IsInstance() || !s_bootOnStart) return;
   StartBoot();
 }
 
@@ -55,9 +54,10 @@ void Init::RestartBoot() {
 }
 
 Routine Init::Restart() {
+  // The logout has reloaded the scene "Init" already; a frame later every
+  // request of this frame has been merged into one boot run.
   co_await NextFrame();
   m_restartPending = false;
-  if (!SceneManager::LoadScene("Init")) Debug::LogError("the start scene could not be reloaded");
   StartBoot();
 }
 

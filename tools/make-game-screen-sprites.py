@@ -11,7 +11,6 @@ them as PNG files under assets/UI/Game/:
   arrow.png             the swinging arrow
   victory.png           the rays behind a won level
   fail.png              the broken shield of a lost level
-  group_01..20.png      the end-group badges of the unlock panel and the next-unlock progress
 
 Pure Python (zlib only), drawn from simple shapes with soft edges in the colours of the other
 screens (deep blue panels, warm buttons), so the output is the same on every machine.
@@ -265,36 +264,6 @@ def fail():
     return c
 
 
-GROUP_COLOURS = [(255, 170, 60), (90, 180, 255), (120, 210, 110), (240, 110, 150), (170, 120, 230),
-                 (255, 210, 70), (80, 200, 200), (240, 120, 80), (150, 190, 90), (110, 140, 240)]
-
-
-def star(cx, cy, r0, r1, n=5, rot=-math.pi / 2):
-    pts = []
-    for i in range(n * 2):
-        rad = r0 if i % 2 == 0 else r1
-        a = rot + i * math.pi / n
-        pts.append((cx + rad * math.cos(a), cy + rad * math.sin(a)))
-    return pts
-
-
-def group_badge(index):
-    c = Canvas(128)
-    r, g, b = GROUP_COLOURS[index % len(GROUP_COLOURS)]
-    c.circle(64, 68, 58, (0, 0, 0, 50))
-    c.circle(64, 62, 58, (max(0, r - 60), max(0, g - 60), max(0, b - 60), 255))
-    c.circle(64, 60, 52, (r, g, b, 255))
-    c.ring(64, 60, 44, 48, (255, 255, 255, 120))
-    kind = index // len(GROUP_COLOURS)
-    if kind == 0:
-        c.polygon(star(64, 60, 30, 13), WHITE)
-    else:
-        # a crown for the second ten
-        c.polygon([(34, 78), (34, 42), (49, 58), (64, 34), (79, 58), (94, 42), (94, 78)], WHITE)
-        c.circle(64, 34, 5, WHITE)
-    return c
-
-
 def main():
     out = os.path.join(sys.argv[1] if len(sys.argv) > 1 else ROOT, "UI", "Game")
     items = [
@@ -303,7 +272,6 @@ def main():
         ("icon_back.png", icon_back()), ("icon_video.png", icon_video()), ("multiplier_bar.png", multiplier_bar()),
         ("arrow.png", arrow()), ("victory.png", victory()), ("fail.png", fail()),
     ]
-    items += [("group_%02d.png" % (i + 1), group_badge(i)) for i in range(20)]
     for name, c in items:
         write_png(os.path.join(out, name), c.w, c.h, c.px)
         print(os.path.join("UI", "Game", name))

@@ -40,7 +40,7 @@ void LookVideoUI::OnLook() {
     Debug::Log(std::string(" 看视频返回的状态 ") + (watched ? "True" : "False"));
     if (!watched) return;
     GameData& data = User::Instance()->Data();
-    data.money += value;
+    data.AddMoney(value);
     User::Instance()->save();
     auto* args = ReferencePool::Acquire<EventMsgArgs_Money>();
     GameMain::Instance()->SendMessage(args->Fill(data.money));

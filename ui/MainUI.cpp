@@ -144,7 +144,13 @@ void MainUI::Init(int maxLevel) {
   ShowHubWhenLoggedIn();
 }
 
-void MainUI::ShowHubWhenLoggedIn() { SetActive(m_nftMain, LoggedIn()); }
+void MainUI::ShowHubWhenLoggedIn() {
+  // Through the hub's own Show, which asks again for the balance and avatar.
+  if (GameObject* hub = m_nftMain.get()) {
+    if (LoggedIn()) ScreenHost::Show(hub);
+    else if (hub->activeSelf()) ScreenHost::Hide(hub);
+  }
+}
 
 void MainUI::SetDiamond(int value) {
   if (Text* t = m_DiamondTxt.get()) t->SetText(std::to_string(value));
@@ -188,7 +194,7 @@ void MainUI::GameStart() {
   SetActive(m_backBtn, false);
   m_startGameGap = Time::realtimeSinceStartup();
   GameMain::Instance()->SendMessage(EventMsgID::GameStart);
-  SetActive(m_nftMain, false);
+  if (GameObject* hub = m_nftMain.get(); hub && hub->activeSelf()) ScreenHost::Hide(hub);
   SetActive(m_settingBtn, false);
   if (GameObject* settings = m_settingUI.get(); settings && settings->activeSelf()) ScreenHost::Hide(settings);
 }

@@ -201,7 +201,7 @@ void SucceedUI::OnLook() {
     if (!ui) return;
     if (watched) {
       GameData& data = User::Instance()->Data();
-      data.money += ui->m_videoAddMoney;
+      data.AddMoney(ui->m_videoAddMoney);
       User::Instance()->save();
       auto* money = ReferencePool::Acquire<EventMsgArgs_Money>();
       GameMain::Instance()->SendMessage(money->Fill(data.money));

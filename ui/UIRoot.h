@@ -37,12 +37,19 @@ class UIRoot : public MonoSingleton<UIRoot> {
     engine::GameObject* go = LoadUIObject(name);
     return go ? go->GetComponent<T>() : nullptr;
   }
-  // T of the first direct child that has one, active or not; null if none.
+  // T of the first direct child that has one, active or not; else T of a
+  // panel hosted inside one of them (the chain hub and the settings panel
+  // live inside the main screen); null if none.
   template <class T>
   T* FindUI() const {
     for (engine::Transform* child : transform()->children())
       if (child->alive())
         if (T* t = child->gameObject()->template GetComponent<T>()) return t;
+    for (engine::Transform* child : transform()->children())
+      if (child->alive())
+        for (engine::Transform* panel : child->children())
+          if (panel->alive())
+            if (T* t = panel->gameObject()->template GetComponent<T>()) return t;
     return nullptr;
   }
   // The busy indicator: found or loaded from "UtilityUI/LoadingUI", then shown.

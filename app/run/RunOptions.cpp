@@ -30,6 +30,7 @@ const char* RunUsage() {
          "  --test              test build: test back end and an on-screen label\n"
          "  --log-level L       log, warning, error or none (console only)\n"
          "  --backend B         embedded (default), none, or a base URL ending in /api/v1/\n"
+         "                      (none: no chain service; the game starts without a wallet)\n"
          "  --backend-key FILE  registration key of that back end (XML, as tolvan-backend\n"
          "                      --print-public-key prints it, or PEM)\n"
          "  --screenshot FILE   write a PNG of the window after the last frame\n"

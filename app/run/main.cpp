@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
       engine::Debug::LogWarning("no --backend-key for " + backendUrl + ": wallet registration is off");
     }
     NFTConfig::SetBackendOverride(backendUrl, key);
+  } else if (options.backend == "none") {
+    NFTConfig::SetNoBackend();
   }
   NFTConfig::SetTestFlag(options.test);
 

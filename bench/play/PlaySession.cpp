@@ -12,6 +12,9 @@
 #include "game/LevelTools/AutoPilot.h"
 #include "game/LevelTools/LevelRunner.h"
 #include "game/LevelTools/LevelSession.h"
+#include "chain/api/NFTConfig.h"
+#include "ui/MainUI.h"
+#include "ui/ScreenHost.h"
 #include "ui/UIRoot.h"
 
 #ifdef TOLVAN_PLAY_BENCH_WINDOW
@@ -32,6 +35,17 @@ const std::vector<PlayScreen>& PlayScreens() {
       // The screen root: its canvas, its camera and the labels the level
       // puts on it (the squad's count, the finish's multipliers).
       {"screen root", [] { UIRoot::Instance(); }},
+      // The main screen as the game flow leaves it for a level, with the
+      // hosted panels; no chain service, so the hub's requests fail quietly.
+      {"main screen", [] {
+         NFTConfig::SetNoBackend();
+         if (MainUI* main = UIRoot::Instance()->LoadUI<MainUI>("UI/MainUI")) main->Init(1);
+       }},
+      // The chain hub inside the main screen, shown as for a logged-in player.
+      {"hub", [] {
+         MainUI* main = UIRoot::Instance()->FindUI<MainUI>();
+         if (engine::GameObject* hub = main ? main->nftMain() : nullptr) ScreenHost::Show(hub);
+       }},
   };
   return screens;
 }

@@ -18,7 +18,9 @@ trap 'rm -rf "$work"' EXIT
 cases=(
   "game, headless, 60 s of game time|headless|$run --headless --seconds 60 --seed 1 --log-level error --data-dir DATA"
   "every level autoplayed in one process|headless|$levels simulate --all --autoplay --seed 1 --data-dir DATA"
+  "full game autoplayed, headless, 120 s|headless|$run --headless --autoplay --seconds 120 --seed 1 --log-level error --data-dir DATA"
   "game in the window, 600 frames|window|$run --frames 600 --seed 1 --log-level error --data-dir DATA"
+  "full game autoplayed in the window, 1800 frames|window|$run --autoplay --frames 1800 --seed 1 --log-level error --data-dir DATA"
   "levels 1, 17, 30 autoplayed in the window|window|$play --benchmark_filter=BM_PlayedLevel/window:1"
 )
 if [ -n "${PEAK_MEMORY_EXTRA:-}" ]; then cases+=("$PEAK_MEMORY_EXTRA"); fi

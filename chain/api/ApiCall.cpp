@@ -26,6 +26,14 @@ void Send(const Endpoint& endpoint, std::optional<Fields> fields, NFTServer::Tex
           engine::Behaviour* mono) {
   NFTServer* server = NFTServer::Instance();
   engine::Behaviour* host = mono ? mono : server;
+  if (NFTConfig::NoBackend()) {
+    // Nothing to talk to: the caller gets its failure as from a lost connection.
+    static bool told = false;
+    if (!told) engine::Debug::Log("no back end: chain messages fail without being sent");
+    told = true;
+    FailLater(std::move(onText), host);
+    return;
+  }
   std::string url = Address(endpoint);
   std::optional<std::string> token;
   if (endpoint.token) {

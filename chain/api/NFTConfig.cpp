@@ -13,6 +13,7 @@ struct Switches {
   std::optional<std::string> rootUrl;
   std::optional<std::string> rsaKey;
   std::shared_future<std::optional<NFTConfig::BackendAddress>> pending;
+  bool none = false;
 };
 Switches& S() {
   static Switches s;
@@ -73,12 +74,23 @@ void NFTConfig::SetBackendOverride(std::optional<std::string> rootUrl, std::opti
   S().rootUrl = std::move(rootUrl);
   S().rsaKey = std::move(rsaKey);
   S().pending = {};
+  S().none = false;
 }
 
 void NFTConfig::SetPendingBackend(std::shared_future<std::optional<BackendAddress>> pending) {
   S().rootUrl.reset();
   S().rsaKey.reset();
   S().pending = std::move(pending);
+  S().none = false;
 }
+
+void NFTConfig::SetNoBackend() {
+  S().rootUrl.reset();
+  S().rsaKey.reset();
+  S().pending = {};
+  S().none = true;
+}
+
+bool NFTConfig::NoBackend() { return S().none; }
 
 void NFTConfig::ResetSwitches() { S() = Switches{}; }

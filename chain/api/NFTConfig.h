@@ -79,6 +79,11 @@ class NFTConfig : public Singleton<NFTConfig>, public NFTConfigFields {
     std::string rsaKey;
   };
   static void SetPendingBackend(std::shared_future<std::optional<BackendAddress>> pending);
+  // No back end at all (tolvan-run --backend none): no message is sent,
+  // each one fails on the next frame, and the start-up gate ends without a
+  // wallet after its opening screen. The other two calls above end it.
+  static void SetNoBackend();
+  static bool NoBackend();
   // Test flag off, not iOS, no overrides (tests start from here).
   static void ResetSwitches();
 };

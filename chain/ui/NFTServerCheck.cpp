@@ -2,6 +2,11 @@
 // stored wallet's login or the onboarding screens. Every continuation runs
 // after the opening screen has gone (4 seconds at the least), and the boot's
 // callback runs exactly once, whichever way the gate ends.
+//
+// Without a back end (--backend none) there is nothing to ask and no wallet
+// to make: the opening screen plays its 4 seconds and the gate ends with
+// false, so the game starts at once instead of on onboarding screens whose
+// every request would fail. A stored wallet stays stored for a later start.
 #include <memory>
 
 #include "chain/api/NFTApi.h"
@@ -98,6 +103,13 @@ void NFTServer::Check(std::function<void(bool)> callback) {
     state->openui = open;
   }
   state->WalletData = WalletData();
+  if (NFTConfig::NoBackend()) {
+    CloseOpening(state, [state] {
+      Debug::Log("no back end: the game starts without a wallet login");
+      state->callback(false);
+    });
+    return;
+  }
   NFT::API::Other::Instance()->Server_Status([state](std::shared_ptr<ServerStatusResult> status) {
     if (!status || !status->success || !status->data) {
       Excute(state);  // no word from the service: it counts as running

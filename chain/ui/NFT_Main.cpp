@@ -12,6 +12,7 @@
 #include "chain/ui/NFT_BuyStamina.h"
 #include "chain/ui/NFT_GuideFlow.h"
 #include "chain/ui/NFT_SignIn.h"
+#include "chain/ui/NFT_TolvansItem.h"
 #include "chain/ui/NFT_User.h"
 #include "core/User.h"
 #include "engine/object/ComponentRegistry.h"
@@ -26,6 +27,11 @@ NFT_Main* NFT_Main::Instance() { return _instance.get(); }
 
 void NFT_Main::Awake() {
   _instance = this;
+  // A creature put in use from the collection changes the stamina button.
+  if (!NFT_TolvansItem::RefreshHubEnergy())
+    NFT_TolvansItem::RefreshHubEnergy() = [] {
+      if (NFT_Main* hub = NFT_Main::Instance()) hub->RefreshEnergyBtn();
+    };
   using NFT::Screens::Find;
   using NFT::Screens::WireButton;
   BlanceText = Find<Text>(this, "Top/CoinBtn/BlanceText");

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the start-up gate, onboarding and account screen tests, on top
 // of the chain screen fixture:
-//   ChainFlowTest  scene "Init" loaded and the back end logging the name of
+//   ChainFlowTest  scene "Init" loaded without its boot (the stand-in below
+//                  runs the gate instead) and the back end logging the name of
 //                  every request it answers (RequestCount), helpers to find
 //                  screens, tap and fill their widgets by path, run the
 //                  opening's 4 seconds and read the back end's mailbox file;
@@ -22,6 +23,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/GameMain.h"
+#include "game/Init.h"
 #include "tests/chainui/ChainUiTestSupport.h"
 
 namespace tolvan::test {
@@ -74,11 +76,14 @@ class ChainFlowTest : public ChainScreenTest {
     std::string error;
     ASSERT_TRUE(backendServer->Start(&error)) << error;
     NFTConfig::SetBackendOverride(backendServer->BaseUrl(), backendServer->PublicKeyXml());
+    // The scene is the backdrop; its own boot would run a second gate.
+    Init::SetBootOnStart(false);
     ASSERT_TRUE(engine::SceneManager::LoadScene("Init"));
   }
   void TearDown() override {
     boot.reset();
     ChainScreenTest::TearDown();
+    Init::SetBootOnStart(true);
   }
 
   // Starts the boot stand-in, which calls the gate.

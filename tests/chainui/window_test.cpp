@@ -40,6 +40,8 @@
 #include "engine/app/Screen.h"
 #include "engine/backends/sdl/WindowPlatform.h"
 #include "engine/object/SceneManager.h"
+#include "game/GameMain.h"
+#include "game/Init.h"
 
 using namespace engine;
 
@@ -210,9 +212,14 @@ TEST_F(ChainWindowTest, ARealClickClaimsTheSignInDay) {
 TEST_F(ChainWindowTest, Screenshots) {
   const char* dir = std::getenv("TOLVAN_SCREENSHOTS_DIR");
   std::filesystem::create_directories(dir);
-  // The game's own start scene behind the chain screens, as a player sees them.
+  // The game's own start scene behind the chain screens, as a player sees
+  // them: the game flow with its level, without the start-up gate's screens.
+  Init::SetBootOnStart(false);
   ASSERT_TRUE(SceneManager::LoadScene("Init"));
-  RunSeconds(3);
+  RunFrames(2);
+  GameMain::Instance()->Init();
+  Init::SetBootOnStart(true);
+  RunSeconds(1);
   std::string address = NewPlayer();
   std::string error;
   ASSERT_TRUE(backendServer->GrantCreature(address, &error)) << error;

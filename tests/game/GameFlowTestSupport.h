@@ -1,14 +1,17 @@
 #pragma once
 // The real game in a test: the start scene "Init" with its boot, the
 // project's tables and screens, a device with a network, the start-up gate
-// as built in this tree. Helpers run the boot, tap widgets where a player
-// would (pointer events at their place on the screen) and read the
-// analytics lines.
+// as built in this tree. The chain layer has no back end (as with
+// tolvan-run --backend none): the gate shows its opening screen for its
+// 4 seconds and ends without a wallet. Helpers run the boot, tap widgets
+// where a player would (pointer events at their place on the screen) and
+// read the analytics lines.
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "chain/api/NFTConfig.h"
 #include "core/User.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/network/Network.h"
@@ -30,11 +33,18 @@ class GameFlowTest : public WorldTest {
     engine::Network::SetOverride(engine::Reachability::ReachableViaLocalAreaNetwork);
     GameMain::AfterNextInit(nullptr);
     Init::SetTestOverride(false);
+    NFTConfig::ResetSwitches();
+    NFTConfig::SetNoBackend();
   }
   void TearDown() override {
     GameMain::AfterNextInit(nullptr);
     WorldTest::TearDown();
+    NFTConfig::ResetSwitches();
   }
+
+  // Frames of the boot up to the game flow: its two waits of half a second,
+  // the gate's opening screen (4 s at the least), and some to spare.
+  static constexpr int kBootFrames = 60 * (1 + 4) + 120;
 
   template <class Pred>
   bool RunUntil(Pred pred, int maxFrames = 6000) {
@@ -48,7 +58,7 @@ class GameFlowTest : public WorldTest {
   // Loads the start scene and runs until the game flow has a level.
   void Boot() {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Init"));
-    ASSERT_TRUE(RunUntil([] { return GameMain::Existing() && GameMain::Existing()->initialised(); }, 600))
+    ASSERT_TRUE(RunUntil([] { return GameMain::Existing() && GameMain::Existing()->initialised(); }, kBootFrames))
         << "the boot did not reach the game flow";
     RunFrames(2);  // the main screen's first frame
   }

@@ -6,10 +6,14 @@
 #include <fstream>
 
 #include "chain/api/NFTServer.h"
+#include "chain/ui/NFT_OpenScreen.h"
+#include "chain/ui/NFT_User.h"
+#include "chain/ui/NFT_WalletCreate.h"
 #include "core/ReferencePool.h"
 #include "core/TableDataMgr.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DepthFogEffect.h"
+#include "engine/time/Time.h"
 #include "engine/ui/GUI.h"
 #include "monetisation/InsertADPlayMgr.h"
 #include "monetisation/NetworkHelper.h"
@@ -42,9 +46,16 @@ TEST_F(GameFlowTest, TheStartSceneBootsIntoTheMainScreenWithLevelOne) {
   ASSERT_NE(UIRoot::Instance()->Splash.get(), nullptr);
   EXPECT_TRUE(UIRoot::Instance()->Splash->gameObject()->activeSelf());
   EXPECT_FALSE(game()->initialised());
-  ASSERT_TRUE(RunUntil([&] { return game()->initialised(); }, 120));
+  // At 1 s the splash goes and the gate's opening screen shows; the game
+  // flow starts when it has been on screen for 4 s (no back end: no wallet).
+  ASSERT_TRUE(RunUntil([&] { return !UIRoot::Instance()->Splash->gameObject()->activeSelf(); }, 20));
+  EXPECT_NE(UIRoot::Instance()->FindUI<NFT_OpenScreen>(), nullptr);
+  const float gateFrom = Time::time();
+  ASSERT_TRUE(RunUntil([&] { return game()->initialised(); }, kBootFrames));
+  EXPECT_GE(Time::time() - gateFrom, 4.0f - 0.02f);
   RunFrames(2);
-  EXPECT_FALSE(UIRoot::Instance()->Splash->gameObject()->activeSelf());
+  EXPECT_EQ(UIRoot::Instance()->FindUI<NFT_OpenScreen>(), nullptr);
+  EXPECT_EQ(UIRoot::Instance()->FindUI<NFT_WalletCreate>(), nullptr);  // no onboarding without a back end
   EXPECT_EQ(Init::Existing()->bootRuns(), 1);
   EXPECT_TRUE(Init::Existing()->gateDone());  // the gate called back (with false: no wallet)
   EXPECT_EQ(loadedLevel(), 1);
@@ -105,7 +116,7 @@ TEST_F(GameFlowTest, ASavedCounterBeyondTheLevelsLoadsItsCycleAndTheNextLevelAdd
   User::Instance()->load();
   save().level = 40;
   User::Instance()->save();
-  ASSERT_TRUE(RunUntil([&] { return game()->initialised(); }, 120));
+  ASSERT_TRUE(RunUntil([&] { return game()->initialised(); }, kBootFrames));
   EXPECT_EQ(loadedLevel(), 8);  // 40 with 32 normal levels
   EXPECT_EQ(mainUI()->levelText()->text(), "40");
   Enter(true, 0);
@@ -210,11 +221,12 @@ TEST_F(GameFlowTest, AfterALogoutTheBootRunsAgainAndEveryMessageIsHandledOnce) {
   Enter(false, 0);
   ASSERT_EQ(loadedLevel(), 7);
   Ref<MainUI> before(mainUI());
-  // What the chain layer's logout does: the login state and the save record go, the boot runs again.
-  User::Instance()->Clear();
-  NFTServer::RestartBoot();
-  NFTServer::RestartBoot();  // asked twice, booted once
-  ASSERT_TRUE(RunUntil([&] { return game()->initRuns() == 2; }, 300));
+  // The chain layer's logout (confirmed): the login state and the save
+  // record go, the scene "Init" is reloaded and the boot runs again.
+  NFT_User::Logout();
+  RunFrames(1);
+  NFTServer::RestartBoot();  // asked again in the same frame: still one boot run
+  ASSERT_TRUE(RunUntil([&] { return game()->initRuns() == 2; }, kBootFrames));
   RunFrames(2);
   EXPECT_EQ(Init::Existing()->bootRuns(), 2);
   EXPECT_EQ(loadedLevel(), 1);

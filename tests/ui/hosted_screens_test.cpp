@@ -8,6 +8,7 @@
 #include "chain/api/NFTServer.h"
 #include "core/ReferencePool.h"
 #include "tests/game/GameFlowTestSupport.h"
+#include "ui/SucceedUI.h"
 #include "ui/UIRoot.h"
 
 using namespace engine;
@@ -41,6 +42,8 @@ TEST_F(HostedScreensTest, ThePanelsAreMadeInsideTheMainScreenAboveItsWidgetsAndB
     EXPECT_GT(panel->transform()->GetSiblingIndex(), root->Find("Game")->GetSiblingIndex()) << panel->name;
     EXPECT_LT(panel->transform()->GetSiblingIndex(), root->Find("SucceedUI")->GetSiblingIndex()) << panel->name;
   }
+  // A lookup under the screen root finds the screens inside the main screen too.
+  EXPECT_EQ(UIRoot::Instance()->FindUI<SucceedUI>(), mainUI()->succeedUI());
   // The settings button opens and closes its panel; a run closes it.
   ASSERT_TRUE(TapWidget(mainUI()->settingButton()));
   EXPECT_TRUE(mainUI()->settingUI()->activeSelf());

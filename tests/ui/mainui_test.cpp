@@ -2,6 +2,9 @@
 // the start press (once, and not without a network), the buttons that lead
 // to screens not built here, the diamond counter and its flights.
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/ReferencePool.h"
 #include "engine/ui/EventTriggerListener.h"
 #include "tests/game/GameFlowTestSupport.h"
@@ -101,9 +104,33 @@ TEST_F(MainUITest, AWarningShownBeforeTheWatchNoticesClosesWhenTheNetworkReturns
   EXPECT_FALSE(warning->gameObject()->activeSelf());
 }
 
-TEST_F(MainUITest, ButtonsToScreensThatAreNotThereLeaveTheMainScreenWorking) {
+namespace {
+
+// The shop, challenge and settings templates shadowed by unreadable ones: to
+// the main screen they are not there, as in a build that lacks them.
+class MainUIWithoutScreensTest : public MainUITest {
+ protected:
+  std::filesystem::path assetDir;
+  std::vector<std::filesystem::path> ExtraAssetDirs() override {
+    assetDir = tolvan::test::MakeTempDir("noscreens");
+    std::filesystem::create_directories(assetDir / "UI");
+    for (const char* name : {"ShopUI", "ThreatUI", "SettingUI"})
+      std::ofstream(assetDir / "UI" / (std::string(name) + ".json")) << "not a template";
+    return {assetDir};
+  }
+  void TearDown() override {
+    MainUITest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(assetDir, ec);
+  }
+};
+
+}  // namespace
+
+TEST_F(MainUIWithoutScreensTest, ButtonsToScreensThatAreNotThereLeaveTheMainScreenWorking) {
   Boot();
-  // Shop, challenge screen and settings panel come with other parts of the game.
+  ASSERT_NE(mainUI(), nullptr);
+  EXPECT_EQ(mainUI()->settingUI(), nullptr);
   for (GameObject* button : {mainUI()->skinButton(), mainUI()->threatButton(), mainUI()->settingButton()})
     ASSERT_TRUE(TapWidget(button)) << button->name;
   EXPECT_EQ(mainUI()->shopUI(), nullptr);
