@@ -108,12 +108,15 @@ def sign_in():
 
 # ---- level earnings ----------------------------------------------------------------------
 
+# The earnings screen opens while the medium-rectangle ad shows at the bottom
+# of the screen (the bottom 750 units of the canvas), so the whole panel sits
+# above it: the outcome's button and Continue share the bottom row.
 def outcome(index, icon, message, btn_name, caption, colour):
-    return node("Type%d" % index, rect(860, 520, 0, -170), [], [
-        node("Icon", rect(180, 180, 0, 150), [image(icon, raycast=False, preserve=True)]),
-        label("Text", message, rect(-60, 150, 0, -30, amin=(0, 0.5), amax=(1, 0.5)), size=38, color=BODY,
-              best=(24, 38)),
-        button(btn_name, caption, colour, 520, 130, 0, -190, size=44),
+    return node("Type%d" % index, rect(900, 560, 0, -240), [], [
+        node("Icon", rect(120, 120, 0, 160), [image(icon, raycast=False, preserve=True)]),
+        label("Text", message, rect(-60, 130, 0, 20, amin=(0, 0.5), amax=(1, 0.5)), size=36, color=BODY,
+              best=(22, 36)),
+        button(btn_name, caption, colour, 440, 120, -215, -190, size=40),
     ], active=False)
 
 
@@ -135,26 +138,26 @@ def result():
     ]
     p = "Panel/"
     return screen("NFT_Result", [
-        panel(980, 1500, [
+        panel(980, 1060, [  # above the ad: canvas 800 to 1860
             label("Title", "Level earnings", rect(-200, 110, 0, -50, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)),
                   size=60, bold=True, color=TITLE, best=(34, 60), one_line=True),
-            node("Top", rect(600, 90, 0, -190, amin=(0.5, 1), pivot=(0.5, 1)), [
+            node("Top", rect(600, 90, 0, -170, amin=(0.5, 1), pivot=(0.5, 1)), [
                 image("UI/NFT/word_slot", sliced=True, raycast=False)], [
                 node("Coin", rect(70, 70, 14, 0, amin=(0, 0.5), pivot=(0, 0.5)), [image("ICON/QVT", raycast=False,
                                                                                         preserve=True)]),
                 label("TopRewardText", "0=$0", rect(-120, 0, 40, 0, amin=(0, 0), amax=(1, 1)), size=42, bold=True,
                       color=BODY, best=(22, 42), one_line=True),
             ]),
-            node("Reward", rect(700, 200, 0, 330), [], [
-                node("Coin", rect(170, 170, -170, 0), [image("ICON/QVT", raycast=False, preserve=True)]),
-                label("RewardText", "0", rect(440, 180, -60, 0, pivot=(0, 0.5)), size=130, bold=True, color="#C46A00",
-                      align=3, best=(50, 130), one_line=True),
+            node("Reward", rect(700, 170, 0, 175), [], [
+                node("Coin", rect(150, 150, -170, 0), [image("ICON/QVT", raycast=False, preserve=True)]),
+                label("RewardText", "0", rect(440, 170, -60, 0, pivot=(0, 0.5)), size=120, bold=True, color="#C46A00",
+                      align=3, best=(50, 120), one_line=True),
             ]),
-            label("RewardCaption", "QVT earned in this level", rect(-140, 70, 0, 200, amin=(0, 0.5), amax=(1, 0.5)),
-                  size=40, color=SOFT),
+            label("RewardCaption", "QVT earned in this level", rect(-140, 60, 0, 55, amin=(0, 0.5), amax=(1, 0.5)),
+                  size=38, color=SOFT),
         ] + outcomes + [
-            button("SkipBtn", "Continue", "green", 460, 140, 0, 60, amin=(0.5, 0), pivot=(0.5, 0), size=52),
-        ]),
+            button("SkipBtn", "Continue", "green", 380, 120, 245, 40, amin=(0.5, 0), pivot=(0.5, 0), size=46),
+        ], y=370),
     ], extra=[{"type": "NFT_Result", "SkipBtn": p + "SkipBtn", "RewardText": p + "Reward/RewardText",
                "TopRewardText": p + "Top/TopRewardText",
                "ReplenishStaminaBtn": p + "Type0/ReplenishStaminaBtn", "JionDiscordBtn": p + "Type1/JionDiscordBtn",

@@ -16,6 +16,7 @@ const std::vector<AutoplayTap>& AutoplayTaps() {
       {"NFT_Gift", {"CLAIMBtn"}},
       // The sign-in claims what is due as it closes; the earnings are skipped.
       {"NFT_SignIn", {"CloseBtn"}},
+      {"NFT_BuyTips", {"CloseBtn"}},
       {"NFT_Result", {"SkipBtn"}},
   };
   return taps;
