@@ -17,6 +17,7 @@
 #include "backend/HttpServer.h"
 #include "backend/Images.h"
 #include "backend/Log.h"
+#include "backend/PgStore.h"
 #include "backend/Service.h"
 #include "backend/SqliteStore.h"
 #include "backend/Storage.h"
@@ -121,6 +122,28 @@ struct Server::Impl {
     }
   }
 
+  // A database that several processes share: opened (and migrated) first, so the keys are
+  // made only while it holds no wallet.
+  bool OpenShared(std::string* error) {
+    auto pg = std::make_unique<PgStore>(options.db.string());
+    if (!pg->Open(error)) return false;
+    std::int64_t wallets = 0;
+    try {
+      wallets = pg->Wallets();
+    } catch (const std::exception& e) {
+      if (error) *error = e.what();
+      return false;
+    }
+    if (!keys.LoadOrCreate(options.keyDir, log, error, wallets == 0)) return false;
+    db = std::move(pg);
+    return true;
+  }
+
+  // The database as a log line may name it: a connection URI without its password.
+  std::string DatabaseName() const {
+    return PgStore::IsUri(options.db.string()) ? RedactUri(options.db.string()) : options.db.string();
+  }
+
   bool Open(std::string* error) {
     std::lock_guard<std::mutex> lock(openMutex);
     if (opened) return true;
@@ -136,13 +159,18 @@ struct Server::Impl {
     }
     ::chmod(options.dataDir.c_str(), 0700);
     log.Open(options.dataDir / "backend.log", options.logToStderr);
-    if (!keys.LoadOrCreate(options.dataDir, log, error)) return false;
-    if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
-    if (!CreateOwnerOnly(options.db, error)) return false;
-    db = std::make_unique<SqliteStore>(options.db);
-    if (!db->Open(error)) {
-      db.reset();
-      return false;
+    if (options.keyDir.empty()) options.keyDir = options.dataDir;
+    if (PgStore::IsUri(options.db.string())) {
+      if (!OpenShared(error)) return false;
+    } else {
+      if (!keys.LoadOrCreate(options.keyDir, log, error)) return false;
+      if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
+      if (!CreateOwnerOnly(options.db, error)) return false;
+      db = std::make_unique<SqliteStore>(options.db);
+      if (!db->Open(error)) {
+        db.reset();
+        return false;
+      }
     }
     std::function<std::int64_t()> base = options.clock ? options.clock : std::function<std::int64_t()>(SystemClockMs);
     std::function<std::int64_t()> clock = base;
@@ -225,7 +253,7 @@ bool Server::Start(std::string* error) {
   settings.limits.maxBodyBytes = kMaxBody;
   http.Start(settings);
   d->running = true;
-  d->log.Info("serving " + BaseUrl() + " (database " + d->options.db.string() + ", schema version " +
+  d->log.Info("serving " + BaseUrl() + " (database " + d->DatabaseName() + ", schema version " +
               std::to_string(d->db->SchemaVersion()) + ")");
   return true;
 }

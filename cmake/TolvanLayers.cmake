@@ -59,11 +59,16 @@ function(tolvan_program name)
   tolvan_pch(${name})
 endfunction()
 
-# tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...])
-# One test program per folder of tests; every TEST becomes a CTest case.
+# tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...] [FIXTURES ...]
+#              [EXCLUDE file...])
+# One test program per folder of tests; every TEST becomes a CTest case (needing the CTest
+# fixtures named in FIXTURES).
 function(tolvan_tests name)
-  cmake_parse_arguments(T "" "DIR;TIMEOUT" "DEPS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;TIMEOUT" "DEPS;LIBS;LABELS;FIXTURES;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  foreach(excluded ${T_EXCLUDE})
+    list(REMOVE_ITEM sources ${T_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -78,7 +83,7 @@ function(tolvan_tests name)
     set(T_TIMEOUT 120)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" FIXTURES_REQUIRED "${T_FIXTURES}"
     ENVIRONMENT "TOLVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
