@@ -18,6 +18,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/json/Record.h"
+#include "protocol/ResultRecord.h"
+
 namespace backend {
 
 namespace {
@@ -144,7 +147,11 @@ std::string RefusalAnswer(int status) {
 }  // namespace
 
 std::string RefusalBody(const char* code, const char* msg) {
-  return std::string("{\"code\":\"") + code + "\",\"data\":null,\"msg\":\"" + msg + "\",\"success\":false}";
+  // The result record every answer has, with no data.
+  NFTResult<std::optional<engine::Json>> r;
+  r.code = code;
+  r.msg = msg;
+  return engine::WriteFields(r).dump();
 }
 
 HttpServer::~HttpServer() {
