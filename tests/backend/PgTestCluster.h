@@ -45,7 +45,8 @@ class PgTestCluster {
 
   // The folder of the PostgreSQL programs, or "" when they are not installed.
   static std::string BinDir() {
-    if (const char* dir = std::getenv("TOLVAN_PG_BINDIR"); dir && *dir) return dir;
+    if (const char* dir = std::getenv("TOLVAN_PG_BINDIR"); dir && *dir)
+      return std::filesystem::exists(std::filesystem::path(dir) / "initdb") ? dir : "";
     std::string best;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
