@@ -211,11 +211,6 @@ std::int64_t PgStore::Wallets() {
   return lease.connection->Run("SELECT COUNT(*) FROM users").Int(0, 0);
 }
 
-std::int64_t PgStore::Retries() const {
-  std::lock_guard<std::mutex> lock(poolMutex_);
-  return retries_;
-}
-
 void PgStore::RunWrite(const std::function<void(StoreTransaction&)>& work) {
   thread_local std::minstd_rand random(std::random_device{}());
   for (int attempt = 1;; ++attempt) {
@@ -230,10 +225,6 @@ void PgStore::RunWrite(const std::function<void(StoreTransaction&)>& work) {
     } catch (const PgRetry&) {
       c.Rollback();
       if (attempt >= kMaxAttempts) throw;
-      {
-        std::lock_guard<std::mutex> lock(poolMutex_);
-        ++retries_;
-      }
     } catch (...) {
       c.Rollback();
       throw;

@@ -34,10 +34,6 @@ class PgStore : public Store {
     return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
   }
 
-  // How many times a transaction was run again after a serialization failure (for tests and
-  // benchmarks).
-  std::int64_t Retries() const;
-
  protected:
   void RunWrite(const std::function<void(StoreTransaction&)>& work) override;
   void RunRead(const std::function<void(StoreTransaction&)>& work) override;
@@ -51,7 +47,6 @@ class PgStore : public Store {
   int schemaVersion_ = 0;
   mutable std::mutex poolMutex_;
   std::vector<std::unique_ptr<PgConnection>> idle_;
-  std::int64_t retries_ = 0;
 };
 
 }  // namespace backend

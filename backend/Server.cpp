@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,7 +135,13 @@ struct Server::Impl {
       if (error) *error = e.what();
       return false;
     }
-    if (!keys.LoadOrCreate(options.keyDir, log, error, wallets == 0)) return false;
+    // Processes starting together on a new database and one key folder: the first makes the
+    // keys under this lock, the others then load them.
+    int lock = ::open((options.keyDir / "keys.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    bool loaded = keys.LoadOrCreate(options.keyDir, log, error, wallets == 0);
+    if (lock >= 0) ::close(lock);
+    if (!loaded) return false;
     db = std::move(pg);
     return true;
   }
@@ -160,6 +167,10 @@ struct Server::Impl {
     ::chmod(options.dataDir.c_str(), 0700);
     log.Open(options.dataDir / "backend.log", options.logToStderr);
     if (options.keyDir.empty()) options.keyDir = options.dataDir;
+    if (!std::filesystem::exists(options.keyDir)) {
+      std::filesystem::create_directories(options.keyDir, ec);
+      ::chmod(options.keyDir.c_str(), 0700);
+    }
     if (PgStore::IsUri(options.db.string())) {
       if (!OpenShared(error)) return false;
     } else {
