@@ -2,7 +2,8 @@
 # Load benchmark of the back end on its two stores (not part of ctest).
 #
 # In one run, with wrk, on this machine:
-#   hello           the bare HTTP server of the same library and thread count (backend-bench-hello)
+#   hello           bare "hello" servers of the same library and thread count (backend-bench-hello):
+#                   the back end's own connection layer, and cpp-httplib's plain server
 #   sqlite x1       tolvan-backend on a SQLite file
 #   postgres x1     tolvan-backend on a PostgreSQL server started here for the run
 #   postgres x4     four tolvan-backend processes on that one database, one wrk each, summed
@@ -140,24 +141,31 @@ run_store() {
   stop_backends
 }
 
-"$build/bench/backend/backend-bench-hello" >"$work/hello.out" &
-pids+=($!)
-hello_port="$(wait_port "$work/hello.out")"
 echo "run-stores: $(nproc) cores, $connections connections, $duration per run, $wallets wallets" >&2
-wrk -t1 -c"$connections" -d2s "http://127.0.0.1:$hello_port/hello" >/dev/null
-hello="$(wrk -t1 -c"$connections" -d"$duration" "http://127.0.0.1:$hello_port/hello" | rps_of)"
-stop_backends
+hello_rps() {  # hello_rps [--plain]
+  "$build/bench/backend/backend-bench-hello" "$@" >"$work/hello.out" &
+  pids+=($!)
+  local port
+  port="$(wait_port "$work/hello.out")"
+  wrk -t1 -c"$connections" -d2s "http://127.0.0.1:$port/hello" >/dev/null
+  wrk -t1 -c"$connections" -d"$duration" "http://127.0.0.1:$port/hello" | rps_of
+  stop_backends
+}
+hello="$(hello_rps)"
+hello_plain="$(hello_rps --plain)"
 
 run_store sqlite1 1 "$work/backend.sqlite"
 run_store postgres1 1 "$(uri bench1)"
 run_store postgres4 4 "$(uri bench4)"
 
 printf '%-14s %14s %16s\n' "" "assets:balance" "assets:exchange"
-printf '%-14s %14s %16s\n' "hello (bare)" "$hello" "-"
+printf '%-14s %14s %16s\n' "hello" "$hello" "-"
+printf '%-14s %14s %16s\n' "hello plain" "$hello_plain" "-"
 for n in sqlite1 postgres1 postgres4; do
   printf '%-14s %14s %16s\n' "$n" "${results[$n balance]}" "${results[$n exchange]}"
 done
-awk -v b="${results[sqlite1 balance]}" -v h="$hello" 'BEGIN { printf "sqlite balance / bare hello = %.2f (goal >= 0.8)\n", b / h }'
+awk -v b="${results[sqlite1 balance]}" -v h="$hello" -v p="$hello_plain" \
+    'BEGIN { printf "sqlite balance / hello = %.2f (goal >= 0.8), / hello plain = %.2f\n", b / h, b / p }'
 awk -v a="${results[postgres4 balance]}" -v b="${results[postgres1 balance]}" \
     -v c="${results[postgres4 exchange]}" -v d="${results[postgres1 exchange]}" \
     'BEGIN { printf "postgres four / one: balance %.2f, exchange %.2f (goal >= 2.5 on 8+ cores)\n", a / b, c / d }'
