@@ -27,8 +27,7 @@ class PgStore : public Store {
   // advisory lock, so processes starting together migrate once).
   bool Open(std::string* error) override;
   int SchemaVersion() const override { return schemaVersion_; }
-  // The number of wallets stored (the keys must not be made anew once there are any).
-  std::int64_t Wallets();
+  std::int64_t Wallets() override;
 
   static bool IsUri(const std::string& text) {
     return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;

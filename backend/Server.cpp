@@ -123,27 +123,30 @@ struct Server::Impl {
     }
   }
 
-  // A database that several processes share: opened (and migrated) first, so the keys are
-  // made only while it holds no wallet.
-  bool OpenShared(std::string* error) {
-    auto pg = std::make_unique<PgStore>(options.db.string());
-    if (!pg->Open(error)) return false;
+  // The database is opened (and migrated) before the keys are loaded, so keys are made only
+  // while it holds no wallet. Processes starting together on a new database and one key
+  // folder take a lock there: the first makes the keys, the others then load them.
+  bool OpenStoreAndKeys(std::string* error) {
+    if (PgStore::IsUri(options.db.string())) {
+      db = std::make_unique<PgStore>(options.db.string());
+    } else {
+      if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
+      if (!CreateOwnerOnly(options.db, error)) return false;
+      db = std::make_unique<SqliteStore>(options.db);
+    }
     std::int64_t wallets = 0;
     try {
-      wallets = pg->Wallets();
+      if (!db->Open(error)) return false;
+      wallets = db->Wallets();
     } catch (const std::exception& e) {
       if (error) *error = e.what();
       return false;
     }
-    // Processes starting together on a new database and one key folder: the first makes the
-    // keys under this lock, the others then load them.
     int lock = ::open((options.keyDir / "keys.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock >= 0) ::flock(lock, LOCK_EX);
     bool loaded = keys.LoadOrCreate(options.keyDir, log, error, wallets == 0);
     if (lock >= 0) ::close(lock);
-    if (!loaded) return false;
-    db = std::move(pg);
-    return true;
+    return loaded;
   }
 
   // The database as a log line may name it: a connection URI without its password.
@@ -171,17 +174,9 @@ struct Server::Impl {
       std::filesystem::create_directories(options.keyDir, ec);
       ::chmod(options.keyDir.c_str(), 0700);
     }
-    if (PgStore::IsUri(options.db.string())) {
-      if (!OpenShared(error)) return false;
-    } else {
-      if (!keys.LoadOrCreate(options.keyDir, log, error)) return false;
-      if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
-      if (!CreateOwnerOnly(options.db, error)) return false;
-      db = std::make_unique<SqliteStore>(options.db);
-      if (!db->Open(error)) {
-        db.reset();
-        return false;
-      }
+    if (!OpenStoreAndKeys(error)) {
+      db.reset();
+      return false;
     }
     std::function<std::int64_t()> base = options.clock ? options.clock : std::function<std::int64_t()>(SystemClockMs);
     std::function<std::int64_t()> clock = base;

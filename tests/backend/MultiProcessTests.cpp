@@ -103,13 +103,19 @@ INSTANTIATE_TEST_SUITE_P(Processes, BackendMultiProcess, ::testing::Values(2, 4)
 
 // A second process given a key folder of its own must not make new keys for a database
 // that already holds wallets: it refuses to start and says why.
-TEST(BackendMultiProcessKeys, NoNewKeysForADatabaseWithWallets) {
+class BackendSharedKeys : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(BackendSharedKeys, NoNewKeysForADatabaseWithWallets) {
   PgDatabase pg;
-  TOLVAN_OPEN_PG_DATABASE(pg);
   TempDir dir;
   backend::ServerOptions o;
+  if (GetParam() == StoreKind::Postgres) {
+    TOLVAN_OPEN_PG_DATABASE(pg);
+    o.db = pg.Uri();
+  } else {
+    o.db = dir.path / "shared.sqlite";
+  }
   o.dataDir = dir.path / "one";
-  o.db = pg.Uri();
   o.logToStderr = false;
   SeedKeys(o.dataDir);
   backend::Server one(o);
@@ -122,9 +128,12 @@ TEST(BackendMultiProcessKeys, NoNewKeysForADatabaseWithWallets) {
   EXPECT_FALSE(two.Start(&error));
   EXPECT_NE(error.find("--key-dir"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(dir.path / "two" / "master.key"));
+  if (GetParam() == StoreKind::Sqlite) return;
   // The log names the database without its password.
   std::ifstream in(dir.path / "one" / "backend.log");
   std::string log((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(log.find("postgresql://"), std::string::npos);
   EXPECT_EQ(log.find(pg.Cluster().Password()), std::string::npos);
 }
+
+TOLVAN_ON_BOTH_STORES(BackendSharedKeys);
