@@ -82,8 +82,17 @@ function(tolvan_tests name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Only properties with a value: the discovery drops empty list items, which would shift
+  # every later property onto the wrong name.
+  set(extra "")
+  if(T_LABELS)
+    list(APPEND extra LABELS "${T_LABELS}")
+  endif()
+  if(T_FIXTURES)
+    list(APPEND extra FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}" FIXTURES_REQUIRED "${T_FIXTURES}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ${extra}
     ENVIRONMENT "TOLVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
