@@ -1,6 +1,7 @@
 // The development back end of Tolvan Run: an HTTP server speaking the chain protocol of
-// the game client under "/api/v1/", with SQLite storage. Embeddable (the game starts it
-// in-process) and used by the program tolvan-backend. See docs/backend.md.
+// the game client under "/api/v1/", with SQLite storage (or PostgreSQL, shared by several
+// processes). Embeddable (the game starts it in-process) and used by the program
+// tolvan-backend. See docs/backend.md.
 #pragma once
 
 #include <cstdint>
