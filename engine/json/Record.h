@@ -1,7 +1,5 @@
 #pragma once
-// The one JSON mapping for records (this header needs nothing but the JSON
-// library, so the wire records in protocol/ and the back end use it without
-// the rest of the engine; engine/json/Json.h adds the engine's value types): save data, tables, level files, templates
+// The one JSON mapping for records: save data, tables, level files, templates
 // and back-end answers all go through FieldCodec, so the rules hold everywhere:
 //   - keys are field names; a missing key (or null) keeps the field's default;
 //   - keys the record does not have are ignored;
@@ -11,6 +9,10 @@
 // A record lists its fields once:
 //   struct SkinData { int ID = 0; bool Active = false; TOLVAN_RECORD(SkinData, ID, Active) };
 //   struct Derived : Base { int extra = 0; TOLVAN_RECORD_DERIVED(Derived, Base, extra) };
+//
+// This header needs nothing but the JSON library, so the wire records in
+// protocol/ and the back end use it without the rest of the engine;
+// engine/json/Json.h adds the engine's value types (vectors, colours).
 
 #include <charconv>
 #include <cmath>
