@@ -4,9 +4,16 @@
 
 namespace backend {
 
-bool Keys::LoadOrCreate(const std::filesystem::path& dataDir, Log& log, std::string* error) {
+bool Keys::LoadOrCreate(const std::filesystem::path& dataDir, Log& log, std::string* error, bool mayCreate) {
   const auto pemPath = dataDir / "rsa_private.pem";
   const auto masterPath = dataDir / "master.key";
+  if (!mayCreate && (!std::filesystem::exists(pemPath) || !std::filesystem::exists(masterPath))) {
+    if (error)
+      *error = "the key folder " + dataDir.string() +
+               " lacks rsa_private.pem or master.key, but the database already holds wallets: give every "
+               "back-end process the key folder of the first one (--key-dir)";
+    return false;
+  }
   if (auto pem = ReadFile(pemPath)) {
     if (!rsa.LoadPrivatePem(*pem, error)) return false;
   } else {

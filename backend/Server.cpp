@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "backend/HttpServer.h"
 #include "backend/Images.h"
 #include "backend/Log.h"
+#include "backend/PgStore.h"
 #include "backend/Service.h"
 #include "backend/SqliteStore.h"
 #include "backend/Storage.h"
@@ -121,6 +123,37 @@ struct Server::Impl {
     }
   }
 
+  // The database is opened (and migrated) before the keys are loaded, so keys are made only
+  // while it holds no wallet. Processes starting together on a new database and one key
+  // folder take a lock there: the first makes the keys, the others then load them.
+  bool OpenStoreAndKeys(std::string* error) {
+    if (PgStore::IsUri(options.db.string())) {
+      db = std::make_unique<PgStore>(options.db.string());
+    } else {
+      if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
+      if (!CreateOwnerOnly(options.db, error)) return false;
+      db = std::make_unique<SqliteStore>(options.db);
+    }
+    std::int64_t wallets = 0;
+    try {
+      if (!db->Open(error)) return false;
+      wallets = db->Wallets();
+    } catch (const std::exception& e) {
+      if (error) *error = e.what();
+      return false;
+    }
+    int lock = ::open((options.keyDir / "keys.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    bool loaded = keys.LoadOrCreate(options.keyDir, log, error, wallets == 0);
+    if (lock >= 0) ::close(lock);
+    return loaded;
+  }
+
+  // The database as a log line may name it: a connection URI without its password.
+  std::string DatabaseName() const {
+    return PgStore::IsUri(options.db.string()) ? RedactUri(options.db.string()) : options.db.string();
+  }
+
   bool Open(std::string* error) {
     std::lock_guard<std::mutex> lock(openMutex);
     if (opened) return true;
@@ -136,11 +169,12 @@ struct Server::Impl {
     }
     ::chmod(options.dataDir.c_str(), 0700);
     log.Open(options.dataDir / "backend.log", options.logToStderr);
-    if (!keys.LoadOrCreate(options.dataDir, log, error)) return false;
-    if (options.db.empty()) options.db = options.dataDir / "backend.sqlite";
-    if (!CreateOwnerOnly(options.db, error)) return false;
-    db = std::make_unique<SqliteStore>(options.db);
-    if (!db->Open(error)) {
+    if (options.keyDir.empty()) options.keyDir = options.dataDir;
+    if (!std::filesystem::exists(options.keyDir)) {
+      std::filesystem::create_directories(options.keyDir, ec);
+      ::chmod(options.keyDir.c_str(), 0700);
+    }
+    if (!OpenStoreAndKeys(error)) {
       db.reset();
       return false;
     }
@@ -225,7 +259,7 @@ bool Server::Start(std::string* error) {
   settings.limits.maxBodyBytes = kMaxBody;
   http.Start(settings);
   d->running = true;
-  d->log.Info("serving " + BaseUrl() + " (database " + d->options.db.string() + ", schema version " +
+  d->log.Info("serving " + BaseUrl() + " (database " + d->DatabaseName() + ", schema version " +
               std::to_string(d->db->SchemaVersion()) + ")");
   return true;
 }

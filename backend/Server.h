@@ -1,6 +1,7 @@
 // The development back end of Tolvan Run: an HTTP server speaking the chain protocol of
-// the game client under "/api/v1/", with SQLite storage. Embeddable (the game starts it
-// in-process) and used by the program tolvan-backend. See docs/backend.md.
+// the game client under "/api/v1/", with SQLite storage (or PostgreSQL, shared by several
+// processes). Embeddable (the game starts it in-process) and used by the program
+// tolvan-backend. See docs/backend.md.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,12 @@ struct ServerOptions {
   std::string listen = "127.0.0.1";
   int port = 0;                   // 0: any free port (see Port())
   std::filesystem::path dataDir;  // keys, log, mailbox; created (mode 0700) when missing
-  std::filesystem::path db;       // default dataDir / "backend.sqlite"
+  // A SQLite file (default dataDir / "backend.sqlite"), or a PostgreSQL connection URI
+  // ("postgresql://user@host:port/db"; the password from the URI, PGPASSWORD or ~/.pgpass).
+  std::filesystem::path db;
+  // The RSA key pair and master key (default dataDir). Processes sharing one database share
+  // this folder; keys are made only while the database holds no wallet.
+  std::filesystem::path keyDir;
   std::string status = "running";  // answered by server:status ("running" or "stop")
   int minVersion = 0;              // forceUpdateMinVersion of server:status
   // Milliseconds since 1970-01-01 UTC; tests inject their own clock. Default: system clock.

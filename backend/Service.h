@@ -23,7 +23,9 @@ struct Keys {
   RsaKey rsa;
   Bytes master;
   std::string publicXml;
-  bool LoadOrCreate(const std::filesystem::path& dataDir, Log& log, std::string* error);
+  // Loads the keys of `dir`; missing ones are made only when `mayCreate` (a database that
+  // already holds wallets needs the keys that sealed them, never new ones).
+  bool LoadOrCreate(const std::filesystem::path& dir, Log& log, std::string* error, bool mayCreate = true);
 };
 
 struct ApiRequest {

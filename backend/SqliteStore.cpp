@@ -442,6 +442,13 @@ class SqliteTransaction : public StoreTransaction {
 
 }  // namespace
 
+std::int64_t SqliteStore::Wallets() {
+  return db_.Read([](Connection& c) {
+    Stmt s = c.Prepare("SELECT COUNT(*) FROM users");
+    return s.Step() ? s.Int(0) : 0;
+  });
+}
+
 void SqliteStore::RunWrite(const std::function<void(StoreTransaction&)>& work) {
   db_.Write([&](Connection& c) {
     SqliteTransaction t(c);

@@ -14,6 +14,7 @@ class SqliteStore : public Store {
 
   bool Open(std::string* error) override { return db_.Open(error); }
   int SchemaVersion() const override { return db_.SchemaVersion(); }
+  std::int64_t Wallets() override;
 
  protected:
   void RunWrite(const std::function<void(StoreTransaction&)>& work) override;

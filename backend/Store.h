@@ -195,6 +195,9 @@ class Store {
   // Opens the database and brings its schema to the latest version.
   virtual bool Open(std::string* error) = 0;
   virtual int SchemaVersion() const = 0;
+  // The number of wallets stored: once there are any, the keys that sealed them are needed
+  // and no new keys may be made.
+  virtual std::int64_t Wallets() = 0;
 
   // Runs `work` in one transaction that may change data.
   template <typename F>

@@ -124,11 +124,16 @@ function(tolvan_program name)
   tolvan_pch(${name})
 endfunction()
 
-# tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...])
-# One test program per folder of tests; every TEST becomes a CTest case.
+# tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...] [FIXTURES ...]
+#              [EXCLUDE file...])
+# One test program per folder of tests; every TEST becomes a CTest case (needing the CTest
+# fixtures named in FIXTURES).
 function(tolvan_tests name)
-  cmake_parse_arguments(T "" "DIR;TIMEOUT" "DEPS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;TIMEOUT" "DEPS;LIBS;LABELS;FIXTURES;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp)
+  foreach(excluded ${T_EXCLUDE})
+    list(REMOVE_ITEM sources ${T_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -142,8 +147,17 @@ function(tolvan_tests name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Only properties with a value: the discovery drops empty list items, which would shift
+  # every later property onto the wrong name.
+  set(extra "")
+  if(T_LABELS)
+    list(APPEND extra LABELS "${T_LABELS}")
+  endif()
+  if(T_FIXTURES)
+    list(APPEND extra FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ${extra}
     ENVIRONMENT "TOLVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 

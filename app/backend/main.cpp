@@ -16,14 +16,17 @@
 namespace {
 
 const char* kUsage =
-    "usage: tolvan-backend [--port P] [--listen ADDR] [--db FILE] [--data-dir DIR]\n"
+    "usage: tolvan-backend [--port P] [--listen ADDR] [--db FILE|URI] [--data-dir DIR] [--key-dir DIR]\n"
     "                      [--status running|stop] [--min-version N] [--print-public-key]\n"
     "                      [--grant-creature WALLET_ADDRESS] [--credit WALLET_ADDRESS:ASSET:AMOUNT]\n"
     "                      [--log-requests] [--quiet] [--clock-offset DURATION]\n"
     "  --port P            port to listen on (default 8787; 0 = any free port, printed)\n"
     "  --listen ADDR       address to listen on (default 127.0.0.1)\n"
-    "  --db FILE           SQLite database (default DIR/backend.sqlite)\n"
+    "  --db FILE|URI       SQLite database (default DIR/backend.sqlite), or a PostgreSQL server\n"
+    "                      as postgresql://USER@HOST:PORT/DB (password: PGPASSWORD or ~/.pgpass)\n"
     "  --data-dir DIR      keys, log and mailbox (default $XDG_DATA_HOME/tolvan-backend)\n"
+    "  --key-dir DIR       the RSA key pair and master key (default DIR); every process on one\n"
+    "                      shared database is given the same key folder\n"
     "  --status S          what server:status answers: running (default) or stop\n"
     "  --min-version N     forceUpdateMinVersion of server:status (default 0)\n"
     "  --print-public-key  print the RSA public key (XML RSAKeyValue) and exit\n"
@@ -103,6 +106,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--db") {
       if (!value(&v) || v.empty()) return Usage("--db needs a value");
       options.db = v;
+    } else if (arg == "--key-dir") {
+      if (!value(&v) || v.empty()) return Usage("--key-dir needs a value");
+      options.keyDir = v;
     } else if (arg == "--data-dir") {
       if (!value(&v) || v.empty()) return Usage("--data-dir needs a value");
       options.dataDir = v;

@@ -1,6 +1,7 @@
-// backend-bench-login PORT PUBLIC_KEY_XML: registers a wallet on the back end at
-// 127.0.0.1:PORT the way the game client does (payload encrypted with the server's RSA public
-// key) and prints the token on standard output. Used by run-wrk.sh.
+// backend-bench-login PORT PUBLIC_KEY_XML [--with-address]: registers a wallet on the back end
+// at 127.0.0.1:PORT the way the game client does (payload encrypted with the server's RSA
+// public key) and prints the token on standard output (and the wallet address after it, with
+// --with-address). Used by run-wrk.sh and run-stores.sh.
 #include <httplib.h>
 
 #include <iostream>
@@ -10,8 +11,9 @@
 #include "backend/Crypto.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: backend-bench-login PORT PUBLIC_KEY_XML\n";
+  const bool withAddress = argc == 4 && std::string(argv[3]) == "--with-address";
+  if (argc != 3 && !withAddress) {
+    std::cerr << "usage: backend-bench-login PORT PUBLIC_KEY_XML [--with-address]\n";
     return 2;
   }
   const std::string payload = R"({"countryCode":"US","timezone":"+00:00"})";
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     std::cerr << "backend-bench-login: registration refused: " << res->body << "\n";
     return 1;
   }
-  std::cout << json["data"]["token"].get<std::string>() << std::endl;
+  std::cout << json["data"]["token"].get<std::string>();
+  if (withAddress) std::cout << ' ' << json["data"]["walletAddress"].get<std::string>();
+  std::cout << std::endl;
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,7 @@
 
 #include "backend/Crypto.h"
 #include "backend/Server.h"
+#include "tests/backend/PgTestCluster.h"
 
 namespace backend_test {
 
@@ -222,10 +224,71 @@ inline std::string EncryptPayload(const std::string& publicXml, const std::strin
   return cipher ? backend::Base64Encode(*cipher) : std::string();
 }
 
-class BackendFixture : public ::testing::Test {
+// The two stores every back-end test runs against.
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::Sqlite ? "sqlite" : "postgres";
+}
+
+inline void PrintTo(StoreKind kind, std::ostream* out) { *out << (kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"); }
+
+// Runs every TEST_P of a fixture on both stores.
+#define TOLVAN_ON_BOTH_STORES(Suite)                                                                   \
+  INSTANTIATE_TEST_SUITE_P(Stores, Suite,                                                            \
+                           ::testing::Values(backend_test::StoreKind::Sqlite,                        \
+                                             backend_test::StoreKind::Postgres),                     \
+                           backend_test::StoreName)
+
+// The PostgreSQL test server with a fresh database for one test, or a failure that says why
+// there is none (in CI, or with TOLVAN_REQUIRE_POSTGRES set; elsewhere a skip that says so).
+class PgDatabase {
+ public:
+  // Empty when the server is missing; `why` then holds the reason.
+  bool Open(std::string* why) {
+    cluster_ = PgTestCluster::Shared(why);
+    if (!cluster_) return false;
+    try {
+      name_ = cluster_->CreateDatabase();
+    } catch (const std::exception& e) {
+      *why = e.what();
+      cluster_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+  ~PgDatabase() {
+    if (cluster_ && !name_.empty()) cluster_->DropDatabase(name_);
+  }
+  std::string Uri(bool withPassword = true) const { return cluster_->Uri(name_, withPassword); }
+  std::string Query(const std::string& sql) const { return cluster_->Query(name_, sql); }
+  PgTestCluster& Cluster() const { return *cluster_; }
+
+  static bool Required() { return std::getenv("CI") || std::getenv("TOLVAN_REQUIRE_POSTGRES"); }
+
+ private:
+  PgTestCluster* cluster_ = nullptr;
+  std::string name_;
+};
+
+// In a test body or SetUp: a database on the test server, or the test ends with the reason.
+#define TOLVAN_OPEN_PG_DATABASE(db)                                                  \
+  do {                                                                               \
+    std::string why_;                                                                \
+    if (!(db).Open(&why_)) {                                                         \
+      if (backend_test::PgDatabase::Required()) FAIL() << "PostgreSQL: " << why_;    \
+      GTEST_SKIP() << "PostgreSQL: " << why_;                                        \
+    }                                                                                \
+  } while (0)
+
+class BackendFixture : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
     dir_ = std::make_unique<TempDir>();
+    if (GetParam() == StoreKind::Postgres) {
+      pg_ = std::make_unique<PgDatabase>();
+      TOLVAN_OPEN_PG_DATABASE(*pg_);
+    }
     clock_ = NowMs() / kDay * kDay + kHour;  // 01:00 UTC today: tests may add hours without crossing a day
     StartServer();
   }
@@ -233,6 +296,7 @@ class BackendFixture : public ::testing::Test {
     client_.reset();
     if (server_) server_->Stop();
     server_.reset();
+    pg_.reset();
     dir_.reset();
   }
 
@@ -245,6 +309,7 @@ class BackendFixture : public ::testing::Test {
     o.dataDir = dir_->path;
     o.clock = [this] { return clock_.load(); };
     o.logToStderr = false;
+    if (pg_) o.db = pg_->Uri();
     Configure(o);
     server_ = std::make_unique<backend::Server>(o);
     std::string error;
@@ -287,7 +352,10 @@ class BackendFixture : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  bool OnPostgres() const { return GetParam() == StoreKind::Postgres; }
+
   std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<PgDatabase> pg_;
   std::atomic<std::int64_t> clock_{0};
   std::unique_ptr<backend::Server> server_;
   std::unique_ptr<Client> client_;

@@ -5,7 +5,7 @@ using namespace backend_test;
 
 class BackendAssets : public BackendFixture {};
 
-TEST_F(BackendAssets, BalancesOfANewWallet) {
+TEST_P(BackendAssets, BalancesOfANewWallet) {
   Wallet w = Register();
   Reply r = client_->Get("assets:balance", {}, w.token);
   ASSERT_TRUE(r.ok());
@@ -25,7 +25,7 @@ TEST_F(BackendAssets, BalancesOfANewWallet) {
   EXPECT_EQ(Spending(w, "QVT", "toUsd"), "0.5");
 }
 
-TEST_F(BackendAssets, ExchangeQvtIntoUsdc) {
+TEST_P(BackendAssets, ExchangeQvtIntoUsdc) {
   Wallet w = Register();
   Reply r = client_->Get("assets:exchangeRate", {{"from", "QVT"}, {"to", "USDC"}}, w.token);
   ASSERT_TRUE(r.ok());
@@ -55,7 +55,7 @@ TEST_F(BackendAssets, ExchangeQvtIntoUsdc) {
   EXPECT_EQ(client_->Post("assets:exchange", {{"from", "QVT"}, {"to", "USDC"}}, w.token).status, 400);
 }
 
-TEST_F(BackendAssets, WithdrawUsdcToTheWallet) {
+TEST_P(BackendAssets, WithdrawUsdcToTheWallet) {
   Wallet w = Register();
   Reply r = client_->Get("withdraw:queryFee", {{"asset", "USDC"}, {"amount", "2.5"}}, w.token);
   ASSERT_TRUE(r.ok());
@@ -104,3 +104,5 @@ TEST_F(BackendAssets, WithdrawUsdcToTheWallet) {
   EXPECT_EQ(client_->Get("withdraw:userRecords", {{"ids", id}}, other.token).data()["count"], 0);
   EXPECT_EQ(client_->Post("withdraw:updateUnread", {{"ids", ""}}, w.token).data(), 1);
 }
+
+TOLVAN_ON_BOTH_STORES(BackendAssets);

@@ -30,7 +30,7 @@ class BackendConcurrency : public BackendFixture {
   }
 };
 
-TEST_F(BackendConcurrency, ExchangesNeverOverspend) {
+TEST_P(BackendConcurrency, ExchangesNeverOverspend) {
   Wallet w = Register();
   Credit(w, "QVT", "100");
   int ok = Burst(24, [&](Client& c, int) {
@@ -41,7 +41,7 @@ TEST_F(BackendConcurrency, ExchangesNeverOverspend) {
   EXPECT_EQ(Spending(w, "USDC"), "0.01");
 }
 
-TEST_F(BackendConcurrency, WithdrawalsNeverOverspend) {
+TEST_P(BackendConcurrency, WithdrawalsNeverOverspend) {
   Wallet w = Register();
   Credit(w, "USDC", "1.1");  // room for exactly two withdrawals of 0.5 + 0.01 fee
   int ok = Burst(16, [&](Client& c, int) {
@@ -52,7 +52,7 @@ TEST_F(BackendConcurrency, WithdrawalsNeverOverspend) {
   EXPECT_EQ(client_->Get("wallet:balance", {}, w.token).data()[0]["balance"], "1");
 }
 
-TEST_F(BackendConcurrency, CheckInIsClaimedOnce) {
+TEST_P(BackendConcurrency, CheckInIsClaimedOnce) {
   Wallet w = Register();
   int ok = Burst(16, [&](Client& c, int) { return c.Post("tasks:do", {{"taskId", "1"}}, w.token); });
   EXPECT_EQ(ok, 1);
@@ -61,7 +61,7 @@ TEST_F(BackendConcurrency, CheckInIsClaimedOnce) {
   EXPECT_EQ(Spending(w, "QVT"), "10");
 }
 
-TEST_F(BackendConcurrency, EarningsStopAtStaminaAndPotionsAtBalance) {
+TEST_P(BackendConcurrency, EarningsStopAtStaminaAndPotionsAtBalance) {
   Wallet w = Register();
   int ok = Burst(20, [&](Client& c, int) { return c.Post("game:earnedCalculation", {}, w.token); });
   EXPECT_EQ(ok, 10);  // the free creature's stamina
@@ -74,7 +74,7 @@ TEST_F(BackendConcurrency, EarningsStopAtStaminaAndPotionsAtBalance) {
   EXPECT_EQ(std::stod(Spending(w, "QVT")), std::stod(balance));
 }
 
-TEST_F(BackendConcurrency, ManyPlayersAtOnce) {
+TEST_P(BackendConcurrency, ManyPlayersAtOnce) {
   std::vector<Wallet> wallets;
   for (int i = 0; i < 4; ++i) wallets.push_back(Register());
   for (auto& w : wallets) Credit(w, "QVT", "1");
@@ -85,3 +85,5 @@ TEST_F(BackendConcurrency, ManyPlayersAtOnce) {
   EXPECT_EQ(ok, 8);
   for (auto& w : wallets) EXPECT_EQ(Spending(w, "QVT"), "0");
 }
+
+TOLVAN_ON_BOTH_STORES(BackendConcurrency);

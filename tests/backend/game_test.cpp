@@ -13,7 +13,7 @@ class BackendGame : public BackendFixture {
   static std::string ID(const Json& t) { return t.contains("tokenAddress") ? t["tokenAddress"].get<std::string>() : std::to_string(t["id"].get<std::int64_t>()); }
 };
 
-TEST_F(BackendGame, ANewWalletOwnsOneFreeTolvanInUse) {
+TEST_P(BackendGame, ANewWalletOwnsOneFreeTolvanInUse) {
   Wallet w = Register();
   Json list = Tolvans(w);
   ASSERT_EQ(list.size(), 1u);
@@ -35,7 +35,7 @@ TEST_F(BackendGame, ANewWalletOwnsOneFreeTolvanInUse) {
   EXPECT_EQ(Stamina(w), props["stamina"]);
 }
 
-TEST_F(BackendGame, GrantedTolvansAreTypeOneAndCanBeUsed) {
+TEST_P(BackendGame, GrantedTolvansAreTypeOneAndCanBeUsed) {
   Wallet w = Register();
   Wallet other = Register();
   std::string error;
@@ -66,7 +66,7 @@ TEST_F(BackendGame, GrantedTolvansAreTypeOneAndCanBeUsed) {
   EXPECT_EQ(res->status, 200);
 }
 
-TEST_F(BackendGame, EarningsSpendStaminaUntilSD072) {
+TEST_P(BackendGame, EarningsSpendStaminaUntilSD072) {
   Wallet w = Register();
   Json props = Json::parse(Tolvans(w)[0]["properties"].get<std::string>());
   const std::int64_t lo = props["efficiency"][0], hi = props["efficiency"][1], stamina = props["stamina"];
@@ -92,7 +92,7 @@ TEST_F(BackendGame, EarningsSpendStaminaUntilSD072) {
   EXPECT_TRUE(client_->Post("game:earnedCalculation", {}, w.token).ok());
 }
 
-TEST_F(BackendGame, HealthRunsOutAfterItsDaysAndSD071) {
+TEST_P(BackendGame, HealthRunsOutAfterItsDaysAndSD071) {
   Wallet w = Register();
   Json props = Json::parse(Tolvans(w)[0]["properties"].get<std::string>());
   const std::int64_t health = props["health"];
@@ -116,7 +116,7 @@ TEST_F(BackendGame, HealthRunsOutAfterItsDaysAndSD071) {
   EXPECT_EQ(props["healthStart"], clock_.load());
 }
 
-TEST_F(BackendGame, ProductListHasBothPotions) {
+TEST_P(BackendGame, ProductListHasBothPotions) {
   Wallet w = Register();
   Reply r = client_->Get("product:list", {}, w.token);
   ASSERT_TRUE(r.ok());
@@ -135,7 +135,7 @@ TEST_F(BackendGame, ProductListHasBothPotions) {
   EXPECT_TRUE(names.count("Potion Of Health"));
 }
 
-TEST_F(BackendGame, StaminaPotionRules) {
+TEST_P(BackendGame, StaminaPotionRules) {
   Wallet w = Register();
   Json stamina;
   for (const auto& p : client_->Get("product:list", {}, w.token).data())
@@ -177,7 +177,7 @@ TEST_F(BackendGame, StaminaPotionRules) {
   EXPECT_EQ(client_->Get("product:buy", {}, w.token).status, 400);
 }
 
-TEST_F(BackendGame, CheckInSevenDaysWithTheTwentyFourHourRule) {
+TEST_P(BackendGame, CheckInSevenDaysWithTheTwentyFourHourRule) {
   Wallet w = Register();
   Reply r = client_->Get("tasks:list", {}, w.token);
   ASSERT_TRUE(r.ok());
@@ -231,7 +231,7 @@ TEST_F(BackendGame, CheckInSevenDaysWithTheTwentyFourHourRule) {
   EXPECT_EQ(client_->Get("tasks:records", {{"taskId", "5"}, {"pageStart", "0"}, {"pageSize", "5"}}, w.token).code(), "TK001");
 }
 
-TEST_F(BackendGame, SmallEndpoints) {
+TEST_P(BackendGame, SmallEndpoints) {
   Wallet w = Register();
   Reply r = client_->Get("game:rewardRecords", {}, w.token);
   ASSERT_TRUE(r.ok());
@@ -242,3 +242,5 @@ TEST_F(BackendGame, SmallEndpoints) {
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(r.data().is_string());
 }
+
+TOLVAN_ON_BOTH_STORES(BackendGame);

@@ -30,7 +30,7 @@ class BackendHardening : public BackendFixture {
   }
 };
 
-TEST_F(BackendHardening, FieldsAreTakenOnlyFromTheirOwnPlace) {
+TEST_P(BackendHardening, FieldsAreTakenOnlyFromTheirOwnPlace) {
   Wallet w = Register();
   Credit(w, "QVT", "1000");
   httplib::Headers auth{{"authorization", w.token}};
@@ -61,7 +61,7 @@ TEST_F(BackendHardening, FieldsAreTakenOnlyFromTheirOwnPlace) {
   EXPECT_EQ(Spending(w, "QVT"), "900");
 }
 
-TEST_F(BackendHardening, OtherMethodsAnswer405WithTheResultRecord) {
+TEST_P(BackendHardening, OtherMethodsAnswer405WithTheResultRecord) {
   for (const char* method : {"PUT", "PATCH", "DELETE", "OPTIONS"}) {
     for (const char* path : {"/api/v1/wallet:login", "/api/v1/server:status", "/api/v1/nothing:here"}) {
       httplib::Request req;
@@ -77,7 +77,7 @@ TEST_F(BackendHardening, OtherMethodsAnswer405WithTheResultRecord) {
   }
 }
 
-TEST_F(BackendHardening, IntegersOutOfRangeAre400) {
+TEST_P(BackendHardening, IntegersOutOfRangeAre400) {
   Wallet w = Register();
   for (const char* bad : {"9999999999999999999", "99999999999999999999", "-9223372036854775809", "+1", " 1", "1 ",
                           "", "0x1", "1e3", "-"}) {
@@ -93,7 +93,7 @@ TEST_F(BackendHardening, IntegersOutOfRangeAre400) {
   EXPECT_EQ(Spending(w, "QVT"), "0");
 }
 
-TEST_F(BackendHardening, HeadsWithTooManyOrTooLargeHeadersAre431) {
+TEST_P(BackendHardening, HeadsWithTooManyOrTooLargeHeadersAre431) {
   std::string many;
   for (int i = 0; i < 101; ++i) many += "X-Filler-" + std::to_string(i) + ": 1\r\n";
   std::string large = "X-Large: " + std::string(70 * 1024, 'a') + "\r\n";
@@ -117,7 +117,7 @@ TEST_F(BackendHardening, HeadsWithTooManyOrTooLargeHeadersAre431) {
   }
 }
 
-TEST_F(BackendHardening, ABodyAnnouncedLargerThanTheLimitIsRefusedAtOnce) {
+TEST_P(BackendHardening, ABodyAnnouncedLargerThanTheLimitIsRefusedAtOnce) {
   Wallet w = Register();
   RawConnection conn(server_->Port());
   ASSERT_TRUE(conn.connected());
@@ -134,7 +134,7 @@ TEST_F(BackendHardening, ABodyAnnouncedLargerThanTheLimitIsRefusedAtOnce) {
   EXPECT_TRUE(closed);
 }
 
-TEST_F(BackendHardening, ARequestSentWholeBeforeTheClientClosesItsSideIsAnswered) {
+TEST_P(BackendHardening, ARequestSentWholeBeforeTheClientClosesItsSideIsAnswered) {
   RawConnection conn(server_->Port());
   ASSERT_TRUE(conn.connected());
   conn.Send(Head("GET /api/v1/server:status"));
@@ -145,7 +145,7 @@ TEST_F(BackendHardening, ARequestSentWholeBeforeTheClientClosesItsSideIsAnswered
   EXPECT_TRUE(closed);
 }
 
-TEST_F(BackendHardening, ContinueAndPipelinedRequestsAreServed) {
+TEST_P(BackendHardening, ContinueAndPipelinedRequestsAreServed) {
   // A client that waits for "100 Continue" before its body gets one, and one only.
   RawConnection conn(server_->Port());
   ASSERT_TRUE(conn.connected());
@@ -167,7 +167,7 @@ TEST_F(BackendHardening, ContinueAndPipelinedRequestsAreServed) {
   EXPECT_EQ(RawConnection::Status(answer.substr(second)), 404);
 }
 
-TEST_F(BackendHardening, ARequestThatArrivesTooSlowlyIsCutAtItsDeadline) {
+TEST_P(BackendHardening, ARequestThatArrivesTooSlowlyIsCutAtItsDeadline) {
   RawConnection conn(server_->Port());
   ASSERT_TRUE(conn.connected());
   auto started = std::chrono::steady_clock::now();
@@ -183,7 +183,7 @@ TEST_F(BackendHardening, ARequestThatArrivesTooSlowlyIsCutAtItsDeadline) {
   EXPECT_LT(ElapsedMs(started), kRequestTimeoutMs + 1500);
 }
 
-TEST_F(BackendHardening, SlowClientsDoNotDelayOthers) {
+TEST_P(BackendHardening, SlowClientsDoNotDelayOthers) {
   // 100 connections that each sent part of a head and then stall (more than the serving
   // threads, more than the whole pool of a default server).
   std::vector<std::unique_ptr<RawConnection>> slow;
@@ -203,7 +203,7 @@ TEST_F(BackendHardening, SlowClientsDoNotDelayOthers) {
   EXPECT_LT(ElapsedMs(started), 1000);
 }
 
-TEST_F(BackendHardening, IdleKeptAliveConnectionsHoldNoServingThread) {
+TEST_P(BackendHardening, IdleKeptAliveConnectionsHoldNoServingThread) {
   // More idle kept-alive connections than serving threads (4 here): a request on yet
   // another connection is answered at once, not when one of them times out.
   std::vector<std::unique_ptr<httplib::Client>> idle;
@@ -224,7 +224,8 @@ TEST_F(BackendHardening, IdleKeptAliveConnectionsHoldNoServingThread) {
   }
 }
 
-TEST_F(BackendHardening, TheDatabaseAndItsCompanionsAreOwnerOnly) {
+TEST_P(BackendHardening, TheDatabaseAndItsCompanionsAreOwnerOnly) {
+  if (OnPostgres()) GTEST_SKIP() << "a PostgreSQL database has no file of the back end's own";
   // Also a database made readable to others earlier, once the server opens it again.
   client_.reset();
   server_->Stop();
@@ -239,7 +240,7 @@ TEST_F(BackendHardening, TheDatabaseAndItsCompanionsAreOwnerOnly) {
   }
 }
 
-TEST_F(BackendHardening, TheStaminaPotionCoolDownIsEachPlayersRemainingTime) {
+TEST_P(BackendHardening, TheStaminaPotionCoolDownIsEachPlayersRemainingTime) {
   Wallet w = Register();
   Wallet other = Register();
   auto coolDown = [&](const Wallet& who, const char* product) {
@@ -284,7 +285,7 @@ TEST_F(BackendHardening, TheStaminaPotionCoolDownIsEachPlayersRemainingTime) {
   expectCoolDown(w, "Potion Of Health", "", 0);
 }
 
-TEST_F(BackendHardening, ClockOffsetMovesTheServersTime) {
+TEST_P(BackendHardening, ClockOffsetMovesTheServersTime) {
   // The check-in claimed today is claimable again on a server a day ahead.
   Wallet w = Register();
   ASSERT_TRUE(client_->Post("tasks:do", {{"taskId", "1"}}, w.token).ok());
@@ -298,6 +299,7 @@ TEST_F(BackendHardening, ClockOffsetMovesTheServersTime) {
   o.clock = [this] { return clock_.load(); };
   o.clockOffsetMs = 24 * kHour;
   o.logToStderr = false;
+  if (pg_) o.db = pg_->Uri();
   server_ = std::make_unique<backend::Server>(o);
   std::string error;
   ASSERT_TRUE(server_->Start(&error)) << error;
@@ -308,3 +310,5 @@ TEST_F(BackendHardening, ClockOffsetMovesTheServersTime) {
   r = client_->Post("wallet:login", {{"mnemonic", w.words}});
   EXPECT_EQ(r.data()["loginTime"], clock_.load() + 24 * kHour);
 }
+
+TOLVAN_ON_BOTH_STORES(BackendHardening);

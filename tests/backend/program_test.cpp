@@ -9,75 +9,12 @@
 #include <iostream>
 #include <thread>
 
+#include "tests/backend/BackendProgram.h"
 #include "tests/backend/BackendTestSupport.h"
 
 using namespace backend_test;
 
 namespace {
-
-struct Program {
-  pid_t pid = -1;
-  int out = -1;  // its standard output
-  int port = 0;
-
-  // Starts tolvan-backend with `args`; waits for the "listening" line when `serve`.
-  bool Start(const std::vector<std::string>& args, bool serve = true) {
-    // Everything the child needs is made before fork(): only async-signal-safe calls after it.
-    std::string exe = TOLVAN_BACKEND_EXE;
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    argv.push_back(exe.data());
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(fds[1], 1);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 2);
-      ::close(fds[0]);
-      ::execv(exe.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    out = fds[0];
-    if (!serve) return true;
-    std::string line = ReadLine();
-    auto at = line.rfind(" port ");
-    if (at == std::string::npos) return false;
-    port = std::stoi(line.substr(at + 6));
-    return port > 0;
-  }
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (::read(out, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-  std::string ReadAll() {
-    std::string all;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(out, buf, sizeof buf)) > 0) all.append(buf, static_cast<std::size_t>(n));
-    return all;
-  }
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (out >= 0) ::close(out);
-    out = -1;
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  void Kill(int sig) { ::kill(pid, sig); }
-  ~Program() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      Wait();
-    }
-  }
-};
 
 int RunToEnd(const std::vector<std::string>& args, std::string* output = nullptr) {
   Program p;
@@ -167,15 +104,26 @@ TEST(BackendProgram, GrantCreatureCommand) {
   EXPECT_EQ(list[1]["type"], 1);
 }
 
-TEST(BackendProgram, SurvivesAKillDuringABurstOfWrites) {
+class BackendProgramKill : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(BackendProgramKill, SurvivesAKillDuringABurstOfWrites) {
   TempDir dir;
   SeedKeys(dir.path);
   const std::string data = dir.path.string();
   std::string address, token;
+  PgDatabase pg;
+  std::vector<std::string> args = {"--port", "0", "--data-dir", data, "--quiet"};
+  if (GetParam() == StoreKind::Postgres) {
+    TOLVAN_OPEN_PG_DATABASE(pg);
+    // The program takes the password from its environment, never from its command line.
+    ::setenv("PGPASSWORD", pg.Cluster().Password().c_str(), 1);
+    args.insert(args.end(), {"--db", pg.Uri(false)});
+  }
   {
     backend::ServerOptions o;
     o.dataDir = dir.path;
     o.logToStderr = false;
+    if (GetParam() == StoreKind::Postgres) o.db = pg.Uri();
     backend::Server s(o);
     std::string error;
     ASSERT_TRUE(s.Start(&error)) << error;
@@ -189,7 +137,7 @@ TEST(BackendProgram, SurvivesAKillDuringABurstOfWrites) {
   }
 
   Program p;
-  ASSERT_TRUE(p.Start({"--port", "0", "--data-dir", data, "--quiet"}));
+  ASSERT_TRUE(p.Start(args));
   const int port = p.port;
   std::atomic<bool> stop{false};
   std::atomic<int> acknowledged{0};
@@ -218,7 +166,7 @@ TEST(BackendProgram, SurvivesAKillDuringABurstOfWrites) {
 
   // Restart: the database is whole and holds every acknowledged exchange.
   Program again;
-  ASSERT_TRUE(again.Start({"--port", "0", "--data-dir", data, "--quiet"}));
+  ASSERT_TRUE(again.Start(args));
   Client c(again.port);
   Reply r = c.Get("assets:balance", {}, token);
   ASSERT_TRUE(r.ok()) << r.body;
@@ -231,6 +179,13 @@ TEST(BackendProgram, SurvivesAKillDuringABurstOfWrites) {
   again.Kill(SIGTERM);
   EXPECT_EQ(again.Wait(), 0);
 
+  const char* ledgerDisagrees =
+      "SELECT COUNT(*) FROM balances b WHERE free != (SELECT COALESCE(SUM(delta), 0) FROM ledger l "
+      "WHERE l.user_id = b.user_id AND l.asset = b.asset AND l.account = 'spending')";
+  if (GetParam() == StoreKind::Postgres) {
+    EXPECT_EQ(pg.Query(ledgerDisagrees), "0");  // the server keeps itself whole; the ledger agrees
+    return;
+  }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir.path / "backend.sqlite").c_str(), &db), SQLITE_OK);
   sqlite3_stmt* s = nullptr;
@@ -239,13 +194,11 @@ TEST(BackendProgram, SurvivesAKillDuringABurstOfWrites) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
   sqlite3_finalize(s);
   // The ledger agrees with the balances.
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT COUNT(*) FROM balances b WHERE free != (SELECT COALESCE(SUM(delta), 0) FROM ledger l "
-                               "WHERE l.user_id = b.user_id AND l.asset = b.asset AND l.account = 'spending')",
-                               -1, &s, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db, ledgerDisagrees, -1, &s, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(s, 0), 0);
   sqlite3_finalize(s);
   sqlite3_close(db);
 }
+
+TOLVAN_ON_BOTH_STORES(BackendProgramKill);

@@ -8,7 +8,7 @@ using namespace backend_test;
 
 class BackendWallet : public BackendFixture {};
 
-TEST_F(BackendWallet, ServerStatusNeedsNoTokenAndFollowsSettings) {
+TEST_P(BackendWallet, ServerStatusNeedsNoTokenAndFollowsSettings) {
   Reply r = client_->Get("server:status");
   ASSERT_TRUE(r.ok()) << r.body;
   EXPECT_EQ(r.json.size(), 4u);
@@ -22,7 +22,7 @@ TEST_F(BackendWallet, ServerStatusNeedsNoTokenAndFollowsSettings) {
   EXPECT_EQ(r.body.find("{\"code\":"), 0u);
 }
 
-TEST_F(BackendWallet, RegisterCreatesAWalletWithTwelveWords) {
+TEST_P(BackendWallet, RegisterCreatesAWalletWithTwelveWords) {
   Reply r = client_->Post("wallet:register", {{"gid", "1011"},
                                               {"data", EncryptPayload(server_->PublicKeyXml(),
                                                                       R"({"countryCode":"US","timezone":"-05:00"})")}});
@@ -43,7 +43,7 @@ TEST_F(BackendWallet, RegisterCreatesAWalletWithTwelveWords) {
   EXPECT_NE(other.words, words);
 }
 
-TEST_F(BackendWallet, RegisterRefusals) {
+TEST_P(BackendWallet, RegisterRefusals) {
   const std::string key = server_->PublicKeyXml();
   Reply r = client_->Post("wallet:register", {{"gid", "1011"}, {"data", "not base64!"}});
   EXPECT_EQ(r.status, 200);
@@ -64,7 +64,7 @@ TEST_F(BackendWallet, RegisterRefusals) {
   EXPECT_EQ(client_->Post("wallet:register", {{"gid", "1011"}}).status, 400);
 }
 
-TEST_F(BackendWallet, LoginTakesTheWordsExactly) {
+TEST_P(BackendWallet, LoginTakesTheWordsExactly) {
   Wallet w = Register();
   Reply r = client_->Post("wallet:login", {{"mnemonic", w.words}});
   ASSERT_TRUE(r.ok()) << r.body;
@@ -86,7 +86,7 @@ TEST_F(BackendWallet, LoginTakesTheWordsExactly) {
   EXPECT_EQ(client_->Post("wallet:login").status, 400);
 }
 
-TEST_F(BackendWallet, TokensAreCheckedOnEveryEndpointThatNeedsOne) {
+TEST_P(BackendWallet, TokensAreCheckedOnEveryEndpointThatNeedsOne) {
   Wallet w = Register();
   const std::vector<std::pair<std::string, bool>> endpoints = {
       {"wallet:create", true},         {"wallet:refreshToken", true},  {"wallet:balance", false},
@@ -117,7 +117,7 @@ TEST_F(BackendWallet, TokensAreCheckedOnEveryEndpointThatNeedsOne) {
   EXPECT_EQ(client_->Get("user:profile", {}, w.token).status, 401);
 }
 
-TEST_F(BackendWallet, MalformedRequests) {
+TEST_P(BackendWallet, MalformedRequests) {
   Wallet w = Register();
   // Wrong method, unknown endpoint.
   EXPECT_EQ(client_->Get("wallet:login").status, 405);
@@ -146,7 +146,7 @@ TEST_F(BackendWallet, MalformedRequests) {
   EXPECT_EQ(r.json["success"], false);
 }
 
-TEST_F(BackendWallet, RefreshCreateBalanceAndExportKey) {
+TEST_P(BackendWallet, RefreshCreateBalanceAndExportKey) {
   Wallet w = Register();
   Reply r = client_->Post("wallet:refreshToken", {}, w.token);
   ASSERT_TRUE(r.ok()) << r.body;
@@ -178,7 +178,7 @@ TEST_F(BackendWallet, RefreshCreateBalanceAndExportKey) {
   EXPECT_TRUE(client_->Post("wallet:login", {{"mnemonic", r.data()["words"].get<std::string>()}}).ok());
 }
 
-TEST_F(BackendWallet, KeysAndSecretsAtRest) {
+TEST_P(BackendWallet, KeysAndSecretsAtRest) {
   Wallet w = Register();
   client_->Get("wallet:exportKey", {}, w.token);
   std::string key = client_->Get("wallet:exportKey", {}, w.token).data();
@@ -207,7 +207,7 @@ TEST_F(BackendWallet, KeysAndSecretsAtRest) {
   EXPECT_TRUE(client_->Post("wallet:login", {{"mnemonic", w.words}}).ok());
 }
 
-TEST_F(BackendWallet, EmailBindingWithVerificationCode) {
+TEST_P(BackendWallet, EmailBindingWithVerificationCode) {
   Wallet w = Register();
   const std::string email = "runner@example.com";
   Reply r = client_->Get("user:sendVerifyCode", {{"email", "not-an-email"}, {"type", "BindEmail"}}, w.token);
@@ -258,7 +258,7 @@ TEST_F(BackendWallet, EmailBindingWithVerificationCode) {
   EXPECT_EQ(r.code(), "US002");
 }
 
-TEST_F(BackendWallet, VerificationCodesStopAfterFiveWrongTries) {
+TEST_P(BackendWallet, VerificationCodesStopAfterFiveWrongTries) {
   Wallet w = Register();
   const std::string email = "five@example.com";
   ASSERT_TRUE(client_->Get("user:sendVerifyCode", {{"email", email}, {"type", "BindEmail"}}, w.token).ok());
@@ -277,7 +277,7 @@ TEST_F(BackendWallet, VerificationCodesStopAfterFiveWrongTries) {
   EXPECT_EQ(client_->Post("user:bindEmail", {{"email", email}, {"code", code}}, w.token).code(), "US006");
 }
 
-TEST_F(BackendWallet, NamesAvatarsAndProfile) {
+TEST_P(BackendWallet, NamesAvatarsAndProfile) {
   Wallet w = Register();
   Reply r = client_->Get("user:profile", {}, w.token);
   ASSERT_TRUE(r.ok());
@@ -311,7 +311,7 @@ TEST_F(BackendWallet, NamesAvatarsAndProfile) {
     EXPECT_EQ(client_->Post("user:setAvatar", {{"avatarId", bad}}, w.token).code(), "US008") << bad;
 }
 
-TEST_F(BackendWallet, PicturesAreServedFromTheResourceAddress) {
+TEST_P(BackendWallet, PicturesAreServedFromTheResourceAddress) {
   Wallet w = Register();
   Reply r = client_->Get("sys:resourcesUrls", {}, w.token);
   ASSERT_TRUE(r.ok());
@@ -376,3 +376,5 @@ TEST(BackendEmbedded, StartsStopsAndRestartsCleanly) {
   ASSERT_TRUE(third.Start(&error)) << error;
   EXPECT_TRUE(fs::exists(dir.path / "other.sqlite"));
 }
+
+TOLVAN_ON_BOTH_STORES(BackendWallet);

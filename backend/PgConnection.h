@@ -1,0 +1,80 @@
+// One libpq connection with its prepared statements. Every statement of the store is a
+// constant text of the code, prepared once per connection under a name of its own and run
+// with its values passed apart from the text, never spliced into it.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/Storage.h"
+
+namespace backend {
+
+// A failure the database asks to be retried in a fresh transaction (a serialization failure
+// or a deadlock).
+struct PgRetry : DbError {
+  using DbError::DbError;
+};
+
+// One value of a statement: text, a byte string, or NULL.
+struct PgValue {
+  PgValue(std::int64_t v) : text(std::to_string(v)) {}
+  PgValue(int v) : text(std::to_string(v)) {}
+  PgValue(std::string v) : text(std::move(v)) {}
+  PgValue(const char* v) : text(v) {}
+  PgValue(const std::optional<std::string>& v) : text(v.value_or("")), null(!v) {}
+  PgValue(const std::vector<std::uint8_t>& v) : text(v.begin(), v.end()), binary(true) {}
+  std::string text;
+  bool null = false;
+  bool binary = false;
+};
+
+// The rows of one statement, read as text.
+class PgRows {
+ public:
+  explicit PgRows(PGresult* r) : r_(r, PQclear) {}
+  int Count() const { return PQntuples(r_.get()); }
+  bool Empty() const { return Count() == 0; }
+  bool IsNull(int row, int column) const { return PQgetisnull(r_.get(), row, column) != 0; }
+  std::int64_t Int(int row, int column) const;
+  std::string Text(int row, int column) const;
+  std::optional<std::string> OptText(int row, int column) const;
+  std::vector<std::uint8_t> Bytes(int row, int column) const;  // a bytea column
+  std::int64_t Changed() const;                                // rows an UPDATE or DELETE touched
+
+ private:
+  std::unique_ptr<PGresult, void (*)(PGresult*)> r_;
+};
+
+class PgConnection {
+ public:
+  // Connects with a libpq connection URI; the password may come from the URI, PGPASSWORD or
+  // ~/.pgpass, as libpq reads them.
+  explicit PgConnection(const std::string& uri);
+  ~PgConnection();
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  // Runs the prepared statement for `sql` ($1, $2, ... for its values).
+  PgRows Run(const char* sql, const std::vector<PgValue>& values = {});
+  // Runs fixed text without values (transaction control, migrations).
+  void Exec(const char* sql);
+  // Ends the open transaction, if any, without a word: the connection may already be broken.
+  void Rollback() noexcept { PQclear(PQexec(conn_, "ROLLBACK")); }
+  bool Healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
+
+ private:
+  PGconn* conn_ = nullptr;
+  std::map<const char*, std::string> prepared_;  // statement text -> its name
+};
+
+// A connection URI with its password replaced, for log lines.
+std::string RedactUri(const std::string& uri);
+
+}  // namespace backend
