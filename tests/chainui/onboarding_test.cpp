@@ -9,6 +9,7 @@
 #include "chain/api/NFTApi.h"
 #include "chain/ui/NFT_CopyTips.h"
 #include "chain/ui/NFT_Gift.h"
+#include "chain/ui/NFT_SignIn.h"
 #include "chain/ui/NFT_OpenScreen.h"
 #include "chain/ui/NFT_WalletCreate.h"
 #include "chain/ui/NFT_WalletLogin.h"
@@ -111,10 +112,10 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   EXPECT_EQ(card->TokenText->text(), mine->data->front().IDName());
   EXPECT_EQ(mine->data->front().ID(), inUse);
 
-  // Claim: the sign-in offer (not due here), then the gift closes.
+  // Claim: the sign-in offer (a new player has a day to claim), then the gift closes.
   TapWidget(Screen<NFT_Gift>(), "Panel/CLAIMBtn");
-  RunFrames(2);
-  EXPECT_EQ(Screen<NFT_Gift>(), nullptr);
+  ASSERT_TRUE(RunUntil([] { return Screen<NFT_Gift>() == nullptr; }));
+  EXPECT_TRUE(Showing<NFT_SignIn>());
   EXPECT_EQ(gate.outcomes, std::vector<bool>{true}) << "called back once";
 
   // The words went nowhere but the protected store and the clipboard.
