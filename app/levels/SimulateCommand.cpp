@@ -113,6 +113,8 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
     }
     engine::Random::InitState(task.seed);
     LevelRunner runner(platform);
+    std::string trace;
+    if (!options.traceDir.empty()) runner.SetTrace(&trace);
     if (!runner.Load(task.level, options.endGroup, &why)) {
       o.error = why;
       return o;
@@ -121,6 +123,17 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
     AutoPilot pilot(platform);
     o.result = runner.Play(options.autoplay ? &pilot : nullptr);
     o.ok = true;
+    if (!options.traceDir.empty()) {
+      const std::string file = options.traceDir + "/level-" + std::to_string(task.level) + "-seed-" +
+                               std::to_string(task.seed) + ".txt";
+      std::FILE* f = std::fopen(file.c_str(), "wb");
+      bool written = f && std::fwrite(trace.data(), 1, trace.size(), f) == trace.size();
+      if (f && std::fclose(f) != 0) written = false;
+      if (!written) {
+        o.error = "cannot write " + file;
+        return o;
+      }
+    }
     if (o.result.fellOffAt) {
       // A fault of the game, not of the tool: the run counts as lost.
       char where[160];

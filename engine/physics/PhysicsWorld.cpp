@@ -709,6 +709,7 @@ void PhysicsWorld::Dispatch() {
   for (size_t k = 0; k < events_.size(); ++k) {
     Event& e = events_[k];
     if (!e.a || !e.b) continue;
+    if (observer) observer(*e.a, *e.b, e.enter, observerContext);
     Notify(e.a->gameObject(), *e.b, e.enter);
     if (!e.a || !e.b) continue;
     Notify(e.b->gameObject(), *e.a, e.enter);
@@ -742,6 +743,10 @@ float Physics::maxSweepSpeed() { return PhysicsWorld::Get().maxSweepSpeed; }
 void Physics::SetMaxSweepSpeed(float s) { PhysicsWorld::Get().maxSweepSpeed = std::max(s, 0.0f); }
 void Physics::Step(float dt) { PhysicsWorld::Get().Step(dt); }
 void Physics::Reset() { PhysicsWorld::Get().Reset(); }
+void Physics::SetContactObserver(ContactObserver observer, void* context) {
+  PhysicsWorld::Get().observer = observer;
+  PhysicsWorld::Get().observerContext = context;
+}
 
 namespace {
 void InstallPhysics() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/object/Object.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"
 
 namespace engine {
@@ -60,6 +61,8 @@ class PhysicsWorld {
   void Reset();
 
   Vector3 gravity{0, -9.81f, 0};
+  Physics::ContactObserver observer = nullptr;
+  void* observerContext = nullptr;
   float maxSweepSpeed = 60.0f;
   std::uint32_t matrix_[32];
 
