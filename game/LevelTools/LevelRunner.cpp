@@ -58,10 +58,10 @@ void LevelRunner::TraceContact(const Collider& a, const Collider& b, bool enter,
   std::string& out = *runner->m_trace;
   out += std::to_string(Time::frameCount() - runner->m_frameBase);
   out += enter ? " enter " : " exit ";
-  out += a.gameObject()->name();
+  out += a.gameObject()->name;
   AppendBits(out, a.transform()->position());
   out += " | ";
-  out += b.gameObject()->name();
+  out += b.gameObject()->name;
   AppendBits(out, b.transform()->position());
   out += '\n';
 }
