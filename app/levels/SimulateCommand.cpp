@@ -93,13 +93,15 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
 
   // A run in a fresh engine, except the very first of this process, which
   // gets the engine the program started with (a worker is a copy of it).
+  // The restart keeps the loaded assets and templates: runs only copy them,
+  // so each is read and built once per process.
   bool engineFresh = true;
   SimulationRun play = [&](const SimulationTask& task) {
     SimulationOutcome o;
     o.result.level = task.level;
     std::string why;
     if (!engineFresh) {
-      engine::Application::Shutdown();
+      engine::Application::Shutdown(/*keepAssets=*/true);
       if (!engine::Application::Initialise(settings, &why) || !LevelSession::Prepare(&why)) {
         o.error = why;
         return o;
