@@ -257,15 +257,19 @@ void PhysicsWorld::Sync() {
   for (int slot : movedSlots_)
     if (Collider* c = indexed_[slot].collider) JoinLoose(c);
   movedSlots_.clear();
-  // Indexed statics whose shape fields changed. This walks every indexed
+  // Indexed statics whose shape fields changed, looked for only when some
+  // shape field was assigned since the last look. This walks every indexed
   // collider, so it reads as little as it can: the record here and the
   // collider's shape fields.
-  const size_t n = indexed_.size();
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(indexed_[i + kAhead].fields);
-    const Indexed& r = indexed_[i];
-    if (r.collider && !Collider::SameFieldBytes(r.fields, r.snapshot)) JoinLoose(r.collider);
+  if (ShapeFieldWrites::count() != fieldWritesSeen_) {
+    fieldWritesSeen_ = ShapeFieldWrites::count();
+    const size_t n = indexed_.size();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(indexed_[i + kAhead].fields);
+      const Indexed& r = indexed_[i];
+      if (r.collider && !Collider::SameFieldBytes(r.fields, r.snapshot)) JoinLoose(r.collider);
+    }
   }
   // Loose colliders that now move with a body, and moving ones that no
   // longer do (re-parented, or their body went).

@@ -17,9 +17,9 @@
 // indexed colliders that changed become loose: those whose transform sent a
 // world-change notice (it moved, an ancestor moved, it changed parent; see
 // Transform::WatchWorldChange), and those whose shape fields read
-// differently (game code writes them directly, so every indexed collider's
-// fields are compared). The world shapes themselves are cached by the
-// colliders.
+// differently (game code assigns them directly: when any shape field was
+// assigned since the last look, every indexed collider's fields are
+// compared). The world shapes themselves are cached by the colliders.
 
 #include <cstdint>
 #include <vector>
@@ -147,6 +147,8 @@ class PhysicsWorld {
   // Slots of indexed colliders whose transform sent a world-change notice
   // since the last Sync (a slot may be listed twice, or have been left).
   std::vector<int> movedSlots_;
+  // ShapeFieldWrites::count() when Sync last compared the shape fields.
+  std::uint64_t fieldWritesSeen_ = 0;
   int indexGaps_ = 0;
   std::vector<int> cellStart_;      // items of cell k: cellItems_[cellStart_[k] .. cellStart_[k + 1])
   std::vector<CellItem> cellItems_;

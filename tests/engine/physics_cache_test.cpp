@@ -175,6 +175,16 @@ TEST_F(PhysicsCacheTest, ChangedStaticMeetsTheBodyWhereItIsNow) {
          undo = [box] { box->size = {1, 1, 1}; };
          return g;
        }},
+      {"box size copied from another box's", [](auto& reach, auto& undo) {
+         GameObject* g = Box("Gate", {5, 0, 0}, {1, 1, 1}, true);
+         auto* box = g->GetComponent<BoxCollider>();
+         // Far from the body, never in its way.
+         auto* wide = Box("Wide", {0, 40, 0}, {10, 1, 1}, true)->GetComponent<BoxCollider>();
+         auto* unit = Box("Unit", {0, 50, 0}, {1, 1, 1}, true)->GetComponent<BoxCollider>();
+         reach = [box, wide] { box->size = wide->size; };
+         undo = [box, unit] { box->size = unit->size; };
+         return g;
+       }},
       {"box center", [](auto& reach, auto& undo) {
          GameObject* g = Box("Gate", {5, 0, 0}, {1, 1, 1}, true);
          auto* box = g->GetComponent<BoxCollider>();
