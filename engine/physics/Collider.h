@@ -62,9 +62,11 @@ class ShapeField : public ShapeFieldWrites {
 template <>
 class ShapeField<Vector3> : public ShapeFieldWrites {
  public:
-  // One component, to read.
+  // One component, to read (not to assign: that would go uncounted).
   class Part {
    public:
+    constexpr Part(const Part&) = default;
+    Part& operator=(const Part&) = delete;
     constexpr operator float() const { return v_; }
 
    private:
