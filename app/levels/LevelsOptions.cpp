@@ -36,6 +36,8 @@ const char* LevelsUsage() {
          "  --seeds K           play every level with K seeds (1..10000)\n"
          "  --jobs N            worker processes for the runs (1..256, default 1)\n"
          "  --chart FILE        write the balance chart (SVG)\n"
+         "  --trace DIR         simulate: record every run in DIR/level-N-seed-S.txt (each trigger contact,\n"
+         "                      the squad's and every member's place each frame, floats as their bits)\n"
          "  --scale P           render: pixels per world unit (4..64, default 12)\n"
          "  --check-templates   accepted for old scripts; validate always checks the templates\n"
          "  --help              this text\n";
@@ -132,6 +134,8 @@ bool ParseLevelsOptions(int argc, char** argv, LevelsOptions& o, std::string& er
       }
     } else if (a == "--chart") {
       if (!value(o.chartFile)) return false;
+    } else if (a == "--trace") {
+      if (!value(o.traceDir)) return false;
     } else if (a == "--scene") {
       if (!value(o.sceneFile)) return false;
     } else if (a == "--out") {

@@ -24,6 +24,7 @@ struct LevelsOptions {
   std::optional<int> seeds;  // --seeds K: every level with seeds S .. S+K-1
   std::optional<int> jobs;   // --jobs N: worker processes
   std::string chartFile;     // --chart FILE.svg
+  std::string traceDir;      // --trace DIR: a record of every run, to compare runs bit for bit
   // export
   std::string sceneFile;
   std::string outFile;

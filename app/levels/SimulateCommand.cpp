@@ -93,13 +93,15 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
 
   // A run in a fresh engine, except the very first of this process, which
   // gets the engine the program started with (a worker is a copy of it).
+  // The restart keeps the loaded assets and templates: runs only copy them,
+  // so each is read and built once per process.
   bool engineFresh = true;
   SimulationRun play = [&](const SimulationTask& task) {
     SimulationOutcome o;
     o.result.level = task.level;
     std::string why;
     if (!engineFresh) {
-      engine::Application::Shutdown();
+      engine::Application::Shutdown(/*keepAssets=*/true);
       if (!engine::Application::Initialise(settings, &why) || !LevelSession::Prepare(&why)) {
         o.error = why;
         return o;
@@ -113,6 +115,8 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
     }
     engine::Random::InitState(task.seed);
     LevelRunner runner(platform);
+    std::string trace;
+    if (!options.traceDir.empty()) runner.SetTrace(&trace);
     if (!runner.Load(task.level, options.endGroup, &why)) {
       o.error = why;
       return o;
@@ -121,6 +125,17 @@ int RunSimulate(const LevelsOptions& options, const engine::AppSettings& setting
     AutoPilot pilot(platform);
     o.result = runner.Play(options.autoplay ? &pilot : nullptr);
     o.ok = true;
+    if (!options.traceDir.empty()) {
+      const std::string file = options.traceDir + "/level-" + std::to_string(task.level) + "-seed-" +
+                               std::to_string(task.seed) + ".txt";
+      std::FILE* f = std::fopen(file.c_str(), "wb");
+      bool written = f && std::fwrite(trace.data(), 1, trace.size(), f) == trace.size();
+      if (f && std::fclose(f) != 0) written = false;
+      if (!written) {
+        o.error = "cannot write " + file;
+        return o;
+      }
+    }
     if (o.result.fellOffAt) {
       // A fault of the game, not of the tool: the run counts as lost.
       char where[160];

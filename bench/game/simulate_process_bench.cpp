@@ -10,6 +10,9 @@
 //                           Target: 0.8 up to the free cores. load_before is the machine's one-minute
 //                           load average when the measurement started (other
 //                           programs share the cores).
+//
+// TOLVAN_LEVELS_PROGRAM=PATH measures another build of the program (an
+// older one, for a before-and-after figure).
 
 #include <benchmark/benchmark.h>
 
@@ -32,10 +35,15 @@ struct ProcessRun {
   bool ok = false;
 };
 
+std::string Program() {
+  const char* other = std::getenv("TOLVAN_LEVELS_PROGRAM");
+  return other && *other ? other : TOLVAN_LEVELS_PROGRAM;
+}
+
 ProcessRun RunLevels(const std::string& arguments) {
   const auto data = std::filesystem::temp_directory_path() / "tolvan-bench-simulate";
-  const std::string command = std::string("\"") + TOLVAN_LEVELS_PROGRAM + "\" " + arguments + " --data-dir \"" +
-                              data.string() + "\" 2>/dev/null";
+  const std::string command = "\"" + Program() + "\" " + arguments + " --data-dir \"" + data.string() +
+                              "\" 2>/dev/null";
   ProcessRun r;
   auto start = std::chrono::steady_clock::now();
   std::FILE* pipe = popen(command.c_str(), "r");

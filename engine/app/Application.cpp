@@ -58,9 +58,9 @@ long Application::Run(Platform& platform, long maxFrames, double maxSeconds) {
   return frames;
 }
 
-void Application::Shutdown() {
-  World::Get().Clear();
-  Resources::ClearCache();
+void Application::Shutdown(bool keepAssets) {
+  World::Get().Clear(keepAssets);
+  if (!keepAssets) Resources::ClearCache();
   Modules::ResetAll();
   FrameLoop::ClearHooks();
   Debug::SetLogFile({});

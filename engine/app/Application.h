@@ -36,7 +36,11 @@ class Application {
   // Runs frames until a limit is reached or the platform stops. A limit of
   // 0 frames and 0 seconds runs until the platform stops.
   static long Run(Platform& platform, long maxFrames, double maxSeconds);
-  static void Shutdown();
+  // Stops the engine: every object, module state and cached asset goes.
+  // With keepAssets the cached assets and templates stay, for a program
+  // that starts its engine again with the same asset folders (a tool
+  // playing level after level); they are only ever read.
+  static void Shutdown(bool keepAssets = false);
 };
 
 }  // namespace engine

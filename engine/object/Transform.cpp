@@ -24,6 +24,10 @@ void Transform::MarkDirty() {
   // transform everything is dirty already.
   if (dirty_) return;
   dirty_ = true;
+  if (watched_) {
+    watched_ = false;
+    if (worldChangeHook_) worldChangeHook_(this);
+  }
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -57,6 +57,17 @@ class Transform : public Component {
   // Counts as a hierarchy change (for components that others look up
   // through ancestors, such as bodies, being added or removed).
   static void BumpHierarchyEpoch() { ++hierarchyEpoch_; }
+  // Asks for one notice (through the world-change hook) when this
+  // transform's world placement next goes out of date: it moves, an
+  // ancestor moves, or it changes parent. Physics uses it to leave resting
+  // colliders alone until they change. (Brings the world matrix up to date
+  // first: only a clean transform can go out of date.)
+  void WatchWorldChange() const {
+    UpdateWorld();
+    watched_ = true;
+  }
+  using WorldChangeHook = void (*)(const Transform* changed);
+  static void SetWorldChangeHook(WorldChangeHook hook) { worldChangeHook_ = hook; }
   // Kept with the world version it belongs to: placing many children of one
   // parent in world space inverts the parent's matrix once.
   const Matrix4x4& worldToLocalMatrix() const;
@@ -118,10 +129,12 @@ class Transform : public Component {
   mutable Matrix4x4 world_{};
   mutable Quaternion worldRotation_{};
   mutable bool dirty_ = true;
+  mutable bool watched_ = false;
   mutable std::uint64_t worldVersion_ = 0;
   mutable Matrix4x4 inverseWorld_{};
   mutable std::uint64_t inverseVersion_ = 0;
   static inline std::uint64_t hierarchyEpoch_ = 1;
+  static inline WorldChangeHook worldChangeHook_ = nullptr;
 
   void UpdateWorld() const;
   std::vector<Transform*>& SiblingList();

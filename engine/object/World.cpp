@@ -394,20 +394,24 @@ void World::MarkTemplate(GameObject* root) {
   }
 }
 
-void World::Clear() {
+void World::Clear(bool keepTemplates) {
   if (clearing_) return;
   clearing_ = true;
   RoutineScheduler::Get().Clear();
   FlushDestroyed();
   std::vector<Transform*> all = roots_;
-  all.insert(all.end(), templateRoots_.begin(), templateRoots_.end());
+  if (!keepTemplates) all.insert(all.end(), templateRoots_.begin(), templateRoots_.end());
   for (Transform* t : all) Destroy(t->gameObject(), true);
   // Destroy callbacks may have destroyed other objects (detaching them from
   // the trees above): those run their callbacks too before everything is freed.
   FlushDestroyed();
-  owned_.clear();
+  if (keepTemplates) {
+    std::erase_if(owned_, [](const auto& entry) { return !entry.first->isTemplate_; });
+  } else {
+    owned_.clear();
+    templateRoots_.clear();
+  }
   roots_.clear();
-  templateRoots_.clear();
   running_.clear();
   runningHoles_ = 0;
   runningUnsorted_ = false;

@@ -39,8 +39,10 @@ class World {
   // Runs the disable/destroy callbacks of destroyed objects and frees them.
   void FlushDestroyed();
 
-  // Destroys every object and template at once (shutdown, tests).
-  void Clear();
+  // Destroys every object and template at once (shutdown, tests). With
+  // keepTemplates the templates stay, for an engine restarted with the same
+  // assets (templates are only ever copied, never changed).
+  void Clear(bool keepTemplates = false);
 
   // Lifecycle entry points used by GameObject, Behaviour and the free functions.
   GameObject* NewObject(std::string name, std::unique_ptr<Transform> transform, bool isTemplate);

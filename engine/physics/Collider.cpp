@@ -11,6 +11,8 @@
 
 namespace engine {
 
+static_assert(sizeof(ShapeField<Vector3>) == 12 && sizeof(ShapeField<float>) == 4 && sizeof(ShapeField<int>) == 4);
+
 TOLVAN_REGISTER_COMPONENT(BoxCollider)
 TOLVAN_REGISTER_COMPONENT(CapsuleCollider)
 
@@ -89,7 +91,7 @@ const void* BoxCollider::ShapeFields() const {
 
 physics::WorldShape CapsuleCollider::ComputeWorldShape() const {
   const Matrix4x4& m = transform()->localToWorldMatrix();
-  const int d = std::clamp(direction, 0, 2);
+  const int d = std::clamp(direction.get(), 0, 2);
   const Vector3 fallback[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
   Vector3 axis;
   float along;

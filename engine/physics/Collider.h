@@ -8,10 +8,12 @@
 // The world shape is kept between uses: it is worked out again only when the
 // object's world placement was recomputed (Transform::worldVersion) or a
 // shape field (center, size, radius, height, direction) reads differently
-// from when it was made, so game code may change those at any time.
+// from when it was made, so game code may change those at any time (by
+// assignment: see ShapeField).
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Shapes.h"
@@ -20,6 +22,101 @@ namespace engine {
 
 class Rigidbody;
 class PhysicsWorld;
+
+// A shape field of a collider (center, size, radius, ...). It reads like
+// its value; every assignment is counted (ShapeFieldWrites::count()), so
+// that physics can tell that no resting collider's shape changed without
+// reading them all. The value changes only by assignment: a vector field's
+// x, y and z can be read, not written.
+class ShapeFieldWrites {
+ public:
+  // Assignments to any shape field of any collider so far.
+  static std::uint64_t count() { return count_; }
+
+ protected:
+  static inline std::uint64_t count_ = 0;
+};
+
+template <class T>
+class ShapeField : public ShapeFieldWrites {
+ public:
+  constexpr ShapeField(const T& value = T{}) : value_(value) {}
+  ShapeField(const ShapeField&) = default;
+  ShapeField& operator=(const T& value) {
+    value_ = value;
+    ++count_;
+    return *this;
+  }
+  // The copy assignment takes a const volatile reference so that it never
+  // binds a braced value (`field = {}` assigns a T); it counts too.
+  ShapeField& operator=(const volatile ShapeField& other) {
+    return *this = const_cast<const ShapeField&>(other).value_;
+  }
+  operator const T&() const { return value_; }
+  const T& get() const { return value_; }
+
+ private:
+  T value_;
+};
+
+template <>
+class ShapeField<Vector3> : public ShapeFieldWrites {
+ public:
+  // One component, to read (not to assign: that would go uncounted).
+  class Part {
+   public:
+    constexpr Part(const Part&) = default;
+    Part& operator=(const Part&) = delete;
+    constexpr operator float() const { return v_; }
+
+   private:
+    friend class ShapeField<Vector3>;
+    constexpr explicit Part(float v) : v_(v) {}
+    float v_;
+  };
+  Part x, y, z;
+
+  constexpr ShapeField(Vector3 value = {}) : x(value.x), y(value.y), z(value.z) {}
+  ShapeField(const ShapeField&) = default;
+  ShapeField& operator=(Vector3 value) {
+    x.v_ = value.x;
+    y.v_ = value.y;
+    z.v_ = value.z;
+    ++count_;
+    return *this;
+  }
+  ShapeField& operator=(const volatile ShapeField& other) {
+    return *this = const_cast<const ShapeField&>(other).get();
+  }
+  operator Vector3() const { return get(); }
+  Vector3 get() const { return {x.v_, y.v_, z.v_}; }
+  float operator[](int i) const { return get()[i]; }
+  // Arithmetic with the field on the left reads its value.
+  template <class U>
+  auto operator+(const U& b) const -> decltype(std::declval<Vector3>() + b) { return get() + b; }
+  template <class U>
+  auto operator-(const U& b) const -> decltype(std::declval<Vector3>() - b) { return get() - b; }
+  template <class U>
+  auto operator*(const U& b) const -> decltype(std::declval<Vector3>() * b) { return get() * b; }
+  template <class U>
+  auto operator/(const U& b) const -> decltype(std::declval<Vector3>() / b) { return get() / b; }
+  bool operator==(const Vector3& b) const { return get() == b; }
+};
+
+template <class T>
+struct FieldCodec<ShapeField<T>> {
+  static void Read(const Json& j, ShapeField<T>& v, ReadContext* c) {
+    T value = v;
+    FieldCodec<T>::Read(j, value, c);
+    v = value;
+  }
+  static Json Write(const ShapeField<T>& v, WriteContext* c) { return FieldCodec<T>::Write(v.get(), c); }
+  static void Copy(const ShapeField<T>& s, ShapeField<T>& d, CopyContext* c) {
+    T value = d;
+    FieldCodec<T>::Copy(s.get(), value, c);
+    d = value;
+  }
+};
 
 class Collider : public Behaviour {
   TOLVAN_COMPONENT(Collider, Behaviour)
@@ -106,8 +203,8 @@ class Collider : public Behaviour {
 class BoxCollider : public Collider {
   TOLVAN_COMPONENT(BoxCollider, Collider)
  public:
-  Vector3 center{};            // in the object's local space
-  Vector3 size{1, 1, 1};       // in the object's local space
+  ShapeField<Vector3> center{};                // in the object's local space
+  ShapeField<Vector3> size{Vector3{1, 1, 1}};  // in the object's local space
   TOLVAN_FIELDS(center, size)
 
   physics::WorldShape ComputeWorldShape() const override;
@@ -129,10 +226,10 @@ class BoxCollider : public Collider {
 class CapsuleCollider : public Collider {
   TOLVAN_COMPONENT(CapsuleCollider, Collider)
  public:
-  Vector3 center{};
-  float radius = 0.5f;
-  float height = 2.0f;  // end to end, including both caps
-  int direction = 1;    // local axis of the capsule: 0 x, 1 y, 2 z
+  ShapeField<Vector3> center{};
+  ShapeField<float> radius = 0.5f;
+  ShapeField<float> height = 2.0f;  // end to end, including both caps
+  ShapeField<int> direction = 1;    // local axis of the capsule: 0 x, 1 y, 2 z
   TOLVAN_FIELDS(center, radius, height, direction)
 
   physics::WorldShape ComputeWorldShape() const override;

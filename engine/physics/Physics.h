@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class Collider;
+
 class Physics {
  public:
   static Vector3 gravity();
@@ -38,6 +40,12 @@ class Physics {
 
   // Forgets every contact and restores the default settings.
   static void Reset();
+
+  // Hears every trigger contact that begins (enter) or ends, just before
+  // its callbacks run, with the collider whose object hears first as `a`.
+  // Tools record runs with it; null for none. Reset leaves it in place.
+  using ContactObserver = void (*)(const Collider& a, const Collider& b, bool enter, void* context);
+  static void SetContactObserver(ContactObserver observer, void* context);
 };
 
 }  // namespace engine

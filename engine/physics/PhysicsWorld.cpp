@@ -69,7 +69,21 @@ PhysicsWorld& PhysicsWorld::Get() {
   return *w;
 }
 
-PhysicsWorld::PhysicsWorld() { Reset(); }
+PhysicsWorld::PhysicsWorld() {
+  Reset();
+  Transform::SetWorldChangeHook(&PhysicsWorld::OnWorldChange);
+}
+
+// An indexed collider's transform (or an ancestor) moved or changed parent:
+// its colliders are loosened at the next Sync. Colliders are looked up on
+// the object, as a notice is rare (a resting static that starts to move).
+void PhysicsWorld::OnWorldChange(const Transform* changed) {
+  PhysicsWorld& w = Get();
+  for (const auto& component : changed->gameObject()->components()) {
+    auto* c = dynamic_cast<Collider*>(component.get());
+    if (c && c->role_ == Collider::Role::Indexed && c->shapeTransform_ == changed) w.movedSlots_.push_back(c->roleSlot_);
+  }
+}
 
 void PhysicsWorld::Register(Collider* c) {
   if (c->registryIndex_ >= 0) return;
@@ -170,6 +184,7 @@ void PhysicsWorld::Reset() {
     }
   for (Collider* c : loose_) c->stillSteps_ = 0;
   indexed_.clear();
+  movedSlots_.clear();
   indexGaps_ = 0;
   cellStart_.clear();
   cellItems_.clear();
@@ -235,23 +250,26 @@ void PhysicsWorld::LoosenSubtree(const GameObject* root) {
 }
 
 void PhysicsWorld::Sync() {
-  // Indexed statics that changed since the cells were built. A re-parented
+  // Indexed statics that moved since the cells were built. A re-parented
   // collider always shows up here: SetParent marks the moved subtree dirty,
-  // so its transforms get new world versions. That is why the hierarchy
-  // epoch alone never sends the indexed ones to have their body looked up.
-  // This walks every indexed collider, so it reads as little as it can: the
-  // record here, the transform's version and the collider's shape fields.
-  const size_t n = indexed_.size();
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) {
-      __builtin_prefetch(indexed_[i + kAhead].transform);
-      __builtin_prefetch(indexed_[i + kAhead].fields);
+  // which sends the notices. That is why the hierarchy epoch alone never
+  // sends the indexed ones to have their body looked up.
+  for (int slot : movedSlots_)
+    if (Collider* c = indexed_[slot].collider) JoinLoose(c);
+  movedSlots_.clear();
+  // Indexed statics whose shape fields changed, looked for only when some
+  // shape field was assigned since the last look. This walks every indexed
+  // collider, so it reads as little as it can: the record here and the
+  // collider's shape fields.
+  if (ShapeFieldWrites::count() != fieldWritesSeen_) {
+    fieldWritesSeen_ = ShapeFieldWrites::count();
+    const size_t n = indexed_.size();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(indexed_[i + kAhead].fields);
+      const Indexed& r = indexed_[i];
+      if (r.collider && !Collider::SameFieldBytes(r.fields, r.snapshot)) JoinLoose(r.collider);
     }
-    const Indexed& r = indexed_[i];
-    if (!r.collider) continue;
-    if (r.transform->worldVersion() != r.version || !Collider::SameFieldBytes(r.fields, r.snapshot))
-      JoinLoose(r.collider);
   }
   // Loose colliders that now move with a body, and moving ones that no
   // longer do (re-parented, or their body went).
@@ -300,13 +318,13 @@ void PhysicsWorld::BuildIndex() {
     c->roleSlot_ = static_cast<int>(i);
     Indexed& r = indexed_[i];
     r.collider = c;
-    r.transform = c->shapeTransform_;
     r.fields = c->shapeFieldsAt_;
-    r.version = c->shapeVersion_;
     static_assert(sizeof r.snapshot == Collider::kShapeFieldBytes);
     std::memcpy(r.snapshot, c->shapeFields_, sizeof r.snapshot);
+    c->shapeTransform_->WatchWorldChange();
   }
   buildScratch_.clear();
+  movedSlots_.clear();  // Sync took every notice before the slots changed
   indexGaps_ = 0;
 
   // Cells as long along z as most colliders (nine in ten are no longer),
@@ -709,6 +727,7 @@ void PhysicsWorld::Dispatch() {
   for (size_t k = 0; k < events_.size(); ++k) {
     Event& e = events_[k];
     if (!e.a || !e.b) continue;
+    if (observer) observer(*e.a, *e.b, e.enter, observerContext);
     Notify(e.a->gameObject(), *e.b, e.enter);
     if (!e.a || !e.b) continue;
     Notify(e.b->gameObject(), *e.a, e.enter);
@@ -742,6 +761,10 @@ float Physics::maxSweepSpeed() { return PhysicsWorld::Get().maxSweepSpeed; }
 void Physics::SetMaxSweepSpeed(float s) { PhysicsWorld::Get().maxSweepSpeed = std::max(s, 0.0f); }
 void Physics::Step(float dt) { PhysicsWorld::Get().Step(dt); }
 void Physics::Reset() { PhysicsWorld::Get().Reset(); }
+void Physics::SetContactObserver(ContactObserver observer, void* context) {
+  PhysicsWorld::Get().observer = observer;
+  PhysicsWorld::Get().observerContext = context;
+}
 
 namespace {
 void InstallPhysics() {

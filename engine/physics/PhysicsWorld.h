@@ -13,15 +13,19 @@
 //            since the cells were built), gathered every step like moving
 //            ones; once enough of them stand still the cells are rebuilt
 //            with them.
-// Before the lists are used (a step, or a mover's search for solids) every
-// indexed collider is checked: one whose transform has a new world version
-// or whose shape fields changed becomes loose. The world shapes themselves
-// are cached by the colliders.
+// Before the lists are used (a step, or a mover's search for solids) the
+// indexed colliders that changed become loose: those whose transform sent a
+// world-change notice (it moved, an ancestor moved, it changed parent; see
+// Transform::WatchWorldChange), and those whose shape fields read
+// differently (game code assigns them directly: when any shape field was
+// assigned since the last look, every indexed collider's fields are
+// compared). The world shapes themselves are cached by the colliders.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/object/Object.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"
 
 namespace engine {
@@ -60,6 +64,8 @@ class PhysicsWorld {
   void Reset();
 
   Vector3 gravity{0, -9.81f, 0};
+  Physics::ContactObserver observer = nullptr;
+  void* observerContext = nullptr;
   float maxSweepSpeed = 60.0f;
   std::uint32_t matrix_[32];
 
@@ -100,6 +106,7 @@ class PhysicsWorld {
   void JoinLoose(Collider* c);
   void JoinMoving(Collider* c);
   void LoosenSubtree(const GameObject* root);
+  static void OnWorldChange(const Transform* changed);
   void ForgetHolder(const Component* holder);
   bool IndexWanted() const;
   void BuildIndex();
@@ -128,17 +135,20 @@ class PhysicsWorld {
 
   std::vector<Collider*> moving_;
   std::vector<Collider*> loose_;
-  // An indexed collider, with what Sync compares to see that it is unchanged:
-  // the world version of its transform and its shape fields (read through
-  // `fields`) as they were when its shape was made.
+  // An indexed collider, with what Sync compares to see that it is
+  // unchanged: its shape fields (read through `fields`) as they were when
+  // its shape was made. (A change of its placement comes as a notice.)
   struct Indexed {
     Collider* collider;  // null where one has left
-    const Transform* transform;
     const void* fields;
-    std::uint64_t version;
     unsigned char snapshot[24];
   };
   std::vector<Indexed> indexed_;  // by slot
+  // Slots of indexed colliders whose transform sent a world-change notice
+  // since the last Sync (a slot may be listed twice, or have been left).
+  std::vector<int> movedSlots_;
+  // ShapeFieldWrites::count() when Sync last compared the shape fields.
+  std::uint64_t fieldWritesSeen_ = 0;
   int indexGaps_ = 0;
   std::vector<int> cellStart_;      // items of cell k: cellItems_[cellStart_[k] .. cellStart_[k + 1])
   std::vector<CellItem> cellItems_;

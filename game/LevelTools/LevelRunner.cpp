@@ -1,13 +1,19 @@
 #include "game/LevelTools/LevelRunner.h"
 
 #include <algorithm>
+#include <bit>
+#include <cinttypes>
+#include <cstdio>
 
 #include "core/User.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/time/Time.h"
 #include "game/GameLevelMgr.h"
 #include "game/LevelTools/AutoPilot.h"
 #include "game/LevelTools/LevelSession.h"
+#include "units/Monster.h"
 #include "units/Player.h"
 
 using namespace engine;
@@ -29,14 +35,58 @@ LevelRunner::LevelRunner(HeadlessPlatform& platform) : m_platform(platform) {
 }
 
 LevelRunner::~LevelRunner() {
+  SetTrace(nullptr);
   if (GameMain* main = GameMain::Existing()) {
     main->UnregisterMessage(EventMsgID::Result, m_onResult);
     main->UnregisterMessage(EventMsgID::Money, m_onMoney);
   }
 }
 
+namespace {
+
+void AppendBits(std::string& out, Vector3 v) {
+  char text[40];
+  std::snprintf(text, sizeof text, " %08" PRIx32 " %08" PRIx32 " %08" PRIx32, std::bit_cast<std::uint32_t>(v.x),
+                std::bit_cast<std::uint32_t>(v.y), std::bit_cast<std::uint32_t>(v.z));
+  out += text;
+}
+
+}  // namespace
+
+void LevelRunner::TraceContact(const Collider& a, const Collider& b, bool enter, void* context) {
+  auto* runner = static_cast<LevelRunner*>(context);
+  std::string& out = *runner->m_trace;
+  out += std::to_string(Time::frameCount() - runner->m_frameBase);
+  out += enter ? " enter " : " exit ";
+  out += a.gameObject()->name;
+  AppendBits(out, a.transform()->position());
+  out += " | ";
+  out += b.gameObject()->name;
+  AppendBits(out, b.transform()->position());
+  out += '\n';
+}
+
+void LevelRunner::SetTrace(std::string* out) {
+  if (m_trace) Physics::SetContactObserver(nullptr, nullptr);
+  m_trace = out;
+  if (m_trace) Physics::SetContactObserver(TraceContact, this);
+}
+
+void LevelRunner::TraceFrame() {
+  Player* player = GameLevelMgr::Instance()->Own.get();
+  if (!m_trace || !player) return;
+  std::string& out = *m_trace;
+  out += std::to_string(Time::frameCount() - m_frameBase);
+  out += " squad";
+  AppendBits(out, player->transform()->position());
+  for (int i = 0; i < player->MonsterCount(); ++i)
+    if (Monster* m = player->MonsterAt(i)) AppendBits(out, m->transform()->position());
+  out += '\n';
+}
+
 bool LevelRunner::Load(int levelID, std::optional<int> endGroup, std::string* error) {
   m_level = levelID;
+  m_frameBase = Time::frameCount();
   if (endGroup) {
     GameData& save = User::Instance()->Data();
     if (save.EndGroupID != *endGroup) save.EndIndex = 0;
@@ -92,6 +142,7 @@ LevelRunResult LevelRunner::Play(AutoPilot* pilot, long maxFrames) {
     if (pilot) pilot->BeforeFrame();
     FrameLoop::RunFrame(kFrameSeconds);
     ++frames;
+    TraceFrame();
     player = mgr->Own.get();
     UnitData* data = player ? player->Data() : nullptr;
     if (!data) break;

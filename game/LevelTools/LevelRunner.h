@@ -13,6 +13,9 @@
 #include "game/GameMain.h"
 
 class AutoPilot;
+namespace engine {
+class Collider;
+}
 
 // The squad's size at a place along the track (z from the track's start).
 struct SquadSample {
@@ -65,9 +68,19 @@ class LevelRunner {
   void SetScript(std::vector<engine::InputEvent> events) { m_script = std::move(events); }
   // Starts the run and plays it until the Result message or maxFrames.
   LevelRunResult Play(AutoPilot* pilot, long maxFrames = kMaxFrames);
+  // Records the run into `out` (null: not): every trigger contact with the
+  // places of both objects, and every frame the squad's place and each
+  // member's, floats as their bits in hex, so two records are equal only
+  // when the runs are the same bit for bit. Set before Load.
+  void SetTrace(std::string* out);
 
  private:
+  void TraceFrame();
+  static void TraceContact(const engine::Collider& a, const engine::Collider& b, bool enter, void* context);
+
   engine::HeadlessPlatform& m_platform;
+  std::string* m_trace = nullptr;
+  long m_frameBase = 0;  // the frame count when the level was loaded
   GameMain::MessageHandler m_onResult;
   GameMain::MessageHandler m_onMoney;
   std::vector<engine::InputEvent> m_script;

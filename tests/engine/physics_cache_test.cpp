@@ -112,11 +112,77 @@ TEST_F(PhysicsCacheTest, ChangedStaticMeetsTheBodyWhereItIsNow) {
          undo = [holder] { holder->transform()->SetEulerAngles({0, 0, 0}); };
          return g;
        }},
+      {"moved by its grandparent", [](auto& reach, auto& undo) {
+         // The holder's own child has no collider: the notice must reach
+         // the gate two levels down.
+         GameObject* holder = GameObject::Create("Holder");
+         holder->transform()->SetPosition({5, 0, 0});
+         GameObject* middle = GameObject::Create("Middle");
+         middle->transform()->SetParent(holder->transform(), false);
+         GameObject* g = Box("Gate", {}, {1, 1, 1}, true);
+         g->transform()->SetParent(middle->transform(), false);
+         reach = [holder] { holder->transform()->SetPosition({0.5f, 0, 0}); };
+         undo = [holder] { holder->transform()->SetPosition({5, 0, 0}); };
+         return g;
+       }},
+      {"re-parented in place", [](auto& reach, auto& undo) {
+         // Its local place kept under another holder: only the parent changes.
+         GameObject* away = GameObject::Create("Away");
+         away->transform()->SetPosition({5, 0, 0});
+         GameObject* near = GameObject::Create("Near");
+         near->transform()->SetPosition({0.5f, 0, 0});
+         GameObject* g = Box("Gate", {}, {1, 1, 1}, true);
+         g->transform()->SetParent(away->transform(), false);
+         reach = [g, near] { g->transform()->SetParent(near->transform(), false); };
+         undo = [g, away] { g->transform()->SetParent(away->transform(), false); };
+         return g;
+       }},
+      {"moved twice between two steps, nothing read in between", [](auto& reach, auto& undo) {
+         GameObject* g = Box("Gate", {5, 0, 0}, {1, 1, 1}, true);
+         reach = [g] {
+           g->transform()->SetLocalPosition({9, 0, 0});
+           g->transform()->SetLocalPosition({0.5f, 0, 0});
+         };
+         undo = [g] {
+           g->transform()->SetLocalPosition({0.5f, 9, 0});
+           g->transform()->SetLocalPosition({5, 0, 0});
+         };
+         return g;
+       }},
+      {"its parent moved, then its sibling", [](auto& reach, auto& undo) {
+         // The parent's move marks both children; the sibling's own move
+         // afterwards must not hide the gate's.
+         GameObject* holder = GameObject::Create("Holder");
+         holder->transform()->SetPosition({5, 0, 0});
+         GameObject* g = Box("Gate", {}, {1, 1, 1}, true);
+         g->transform()->SetParent(holder->transform(), false);
+         GameObject* sibling = Box("Sibling", {0, 0, 20}, {1, 1, 1}, true);
+         sibling->transform()->SetParent(holder->transform(), false);
+         reach = [holder, sibling] {
+           holder->transform()->SetPosition({0.5f, 0, 0});
+           sibling->transform()->SetLocalPosition({0, 0, 30});
+         };
+         undo = [holder, sibling] {
+           holder->transform()->SetPosition({5, 0, 0});
+           sibling->transform()->SetLocalPosition({0, 0, 20});
+         };
+         return g;
+       }},
       {"box size", [](auto& reach, auto& undo) {
          GameObject* g = Box("Gate", {5, 0, 0}, {1, 1, 1}, true);
          auto* box = g->GetComponent<BoxCollider>();
          reach = [box] { box->size = {10, 1, 1}; };
          undo = [box] { box->size = {1, 1, 1}; };
+         return g;
+       }},
+      {"box size copied from another box's", [](auto& reach, auto& undo) {
+         GameObject* g = Box("Gate", {5, 0, 0}, {1, 1, 1}, true);
+         auto* box = g->GetComponent<BoxCollider>();
+         // Far from the body, never in its way.
+         auto* wide = Box("Wide", {0, 40, 0}, {10, 1, 1}, true)->GetComponent<BoxCollider>();
+         auto* unit = Box("Unit", {0, 50, 0}, {1, 1, 1}, true)->GetComponent<BoxCollider>();
+         reach = [box, wide] { box->size = wide->size; };
+         undo = [box, unit] { box->size = unit->size; };
          return g;
        }},
       {"box center", [](auto& reach, auto& undo) {
@@ -281,6 +347,38 @@ TEST_F(PhysicsCacheTest, ControllerStopsAtAWallPutInItsWay) {
     RunSeconds(1);
     EXPECT_GT(walker->transform()->position().z, 8.0f);
   }
+}
+
+// A moved object's colliders all leave the index, and a static the body
+// never touches stays quiet while others beside it come and go.
+TEST_F(PhysicsCacheTest, EveryColliderOfAMovedObjectMeetsTheBody) {
+  GameObject* body = Body();
+  auto* bodyLog = body->AddComponent<ContactLog>();
+  GameObject* gate = Box("Gate", {5, 0, 0}, {1, 1, 1}, true);
+  auto* second = gate->AddComponent<BoxCollider>();
+  second->isTrigger = true;
+  second->center = {0, 0, 0.4f};
+  auto* bystander = Box("Bystander", {-5, 0, 0}, {1, 1, 1}, true)->AddComponent<ContactLog>();
+  Settle();
+  ASSERT_EQ(bodyLog->enters, 0);
+  gate->transform()->SetPosition({0.5f, 0, 0});
+  RunFrames(1);
+  EXPECT_EQ(bodyLog->enters, 2);  // one per collider of the gate
+  gate->transform()->SetPosition({5, 0, 0});
+  RunFrames(1);
+  EXPECT_EQ(bodyLog->exits, 2);
+  // Destroyed while resting, right after a move: not met.
+  Settle();
+  gate->transform()->SetPosition({0.5f, 0, 0});
+  DestroyImmediate(gate);  // its notice is still waiting for the next step
+  RunFrames(2);
+  EXPECT_EQ(bodyLog->enters, 2);
+  EXPECT_EQ(bystander->enters, 0);
+  // The index is rebuilt without it; the bystander is still met when it moves.
+  Settle();
+  bystander->transform()->SetPosition({0, 0, 0.2f});
+  RunFrames(1);
+  EXPECT_EQ(bystander->enters, 1);
 }
 
 TEST_F(PhysicsCacheTest, ReparentingMovesAColliderBetweenStaticAndBody) {

@@ -171,3 +171,34 @@ TEST_F(TemplateTest, AChangedTemplateFileIsReadAgainAfterTheCacheIsCleared) {
   EXPECT_EQ(Resources::LoadPrefab("Parts/named"), nullptr);  // broken now: not the old parse
   std::filesystem::remove_all(dir);
 }
+
+// A tool that restarts its engine run after run keeps the templates: the
+// scene goes (its destroy hooks run), the templates and the prefab cache
+// stay, and copies made afterwards are the same as before the restart.
+TEST_F(TemplateTest, ClearingTheSceneCanKeepTheTemplates) {
+  auto dir = tolvan::test::MakeTempDir("assets");
+  std::filesystem::create_directories(dir / "Parts");
+  std::ofstream(dir / "Parts" / "kept.json") << kTemplate;
+  Assets::AddRoot(dir);
+  GameObject* t = Resources::LoadPrefab("Parts/kept");
+  ASSERT_NE(t, nullptr);
+  Ref<GameObject> scene(GameObject::Create("scene"));
+  Ref<GameObject> before(Instantiate(t, scene->transform()));
+  Ref<GameObject> templateHead(t->transform()->Find("Body/Head")->gameObject());
+
+  World::Get().Clear(/*keepTemplates=*/true);
+  EXPECT_FALSE(scene) << "scene objects go";
+  EXPECT_FALSE(before);
+  ASSERT_TRUE(templateHead) << "the template's whole tree stays";
+  EXPECT_EQ(Resources::LoadPrefab("Parts/kept"), t) << "the cache still names it";
+  GameObject* after = Instantiate(t);
+  auto* l = after->GetComponent<Linker>();
+  EXPECT_EQ(l->count, 7);
+  EXPECT_EQ(l->target.get(), after->transform()->Find("Body/Head")->gameObject());
+  EXPECT_TRUE(l->awokeWithTarget);
+
+  World::Get().Clear();
+  EXPECT_FALSE(templateHead) << "a plain clear takes the templates too";
+  Resources::ClearCache();
+  std::filesystem::remove_all(dir);
+}

@@ -133,6 +133,40 @@ TEST_F(LevelRunTest, TheSameSeedAndInputGiveTheSameRun) {
   EXPECT_EQ(results[0].membersAtFinish, results[1].membersAtFinish);
 }
 
+// A run's record (simulate --trace) has the squad's line for every frame
+// and the trigger contacts; the same seed gives the same record byte for
+// byte in a fresh engine, and a runner gone leaves no observer behind.
+TEST_F(LevelRunTest, TheSameRunGivesTheSameRecord) {
+  std::string traces[2];
+  long frames = 0;
+  for (int k = 0; k < 2; ++k) {
+    if (k > 0) {
+      TearDown();
+      SetUp();
+    }
+    LevelRunner runner(*platform);
+    runner.SetTrace(&traces[k]);
+    Random::InitState(7);
+    ASSERT_TRUE(runner.Load(2));
+    AutoPilot pilot(*platform);
+    LevelRunResult r = runner.Play(&pilot);
+    ASSERT_TRUE(r.finished);
+    frames = r.frames;
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  long squadLines = 0, enters = 0;
+  for (size_t at = 0; (at = traces[0].find(" squad ", at)) != std::string::npos; ++at) ++squadLines;
+  for (size_t at = 0; (at = traces[0].find(" enter ", at)) != std::string::npos; ++at) ++enters;
+  EXPECT_EQ(squadLines, frames);
+  EXPECT_GT(enters, 0);
+  // Frames count from the level's load, whatever the frame count was before.
+  const bool firstPlayedFrameIsTwo = traces[0].rfind("2 squad ", 0) == 0 || traces[0].find("\n2 squad ") != std::string::npos;
+  EXPECT_TRUE(firstPlayedFrameIsTwo) << traces[0].substr(0, 80);
+  const size_t size = traces[1].size();
+  RunFrames(30);
+  EXPECT_EQ(traces[1].size(), size);
+}
+
 TEST_F(LevelRunTest, AnAutoplayedLevelIsWonAndPaidByTheRules) {
   LevelRunner runner(*platform);
   Random::InitState(1);
