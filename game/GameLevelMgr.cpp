@@ -1,5 +1,7 @@
 #include "game/GameLevelMgr.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -306,6 +308,12 @@ void GameLevelMgr::LoadPlayer(bool changeSkin) {
 }
 
 // ------------------------------------------------------------ run
+
+float GameLevelMgr::LowestRoadY() const {
+  float lowest = 0;
+  for (const PlacedGroup& g : m_placed) lowest = std::min({lowest, g.y, g.y + static_cast<float>(g.layer)});
+  return lowest;
+}
 
 void GameLevelMgr::GameStart() {
   SoundExtension::PlayBGSound(SoundMgr::Instance(), "bgm", true);

@@ -75,6 +75,8 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   // Every live part of the level in creation order (the start road first).
   const std::vector<engine::Ref<PartBase>>& allParts() const { return m_allPart; }
   const std::vector<PlacedGroup>& placedGroups() const { return m_placed; }
+  // Height of the lowest road of the loaded level (0 for the start road).
+  float LowestRoadY() const;
   engine::GameObject* decoration() const { return m_decorateGO.get(); }
   // The parsed level configuration (loaded on the first level load).
   LevelGroupConfigList* groupList() { return m_groupLst ? &*m_groupLst : nullptr; }

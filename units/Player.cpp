@@ -37,6 +37,11 @@ constexpr float kNoBaseline = FLT_MAX;
 // times is not exactly 2); a reward is not rounded up for noise alone.
 constexpr float kRewardTolerance = 1e-3f;
 
+// A squad this far below the lowest road of its level has left the track
+// (falling, it would never land again): deeper than anything the run climbs
+// down to, shallow enough to end the run within a second of falling.
+constexpr float kFallDepth = 5.0f;
+
 int CeilReward(float value) { return static_cast<int>(std::ceil(value - kRewardTolerance)); }
 
 // Shortest text of a float, as log lines show multipliers ("1.3", "3").
@@ -85,6 +90,8 @@ void Player::SetData(UnitData data, Vector3 birthPos, Vector3 endPos) {
   m_endPos = endPos;
   m_lost = false;
   m_lostAtWall = 0;
+  m_fellOff = false;
+  m_fallLimitY = -FLT_MAX;
 }
 
 void Player::Init(bool changeSkin) {
@@ -154,6 +161,9 @@ void Player::GameStart() {
   if (m_data) m_data->State = PlayerState::Move;
   m_isMouseDown = false;
   if (Monster* bottom = curMonster()) bottom->SetAni(AniDefine::Run);
+  m_lastGround = transform()->position();
+  GameLevelMgr* mgr = GameLevelMgr::Existing();
+  m_fallLimitY = (mgr ? mgr->LowestRoadY() : std::min(0.0f, m_birthPos.y)) - kFallDepth;
 }
 
 void Player::Clear() {
@@ -187,8 +197,11 @@ void Player::GameRevive(int value) {
     if (Monster* m = member.get()) m->Dead(false);
   m_monsterLst.clear();
 
-  // A wall that took the last members is climbed now, as with enough members.
+  // A wall that took the last members is climbed now, as with enough members;
+  // a squad that fell off comes back where it last stood on the track.
   Transform* root = transform();
+  if (m_fellOff) root->SetPosition(m_lastGround);
+  m_fellOff = false;
   if (m_lostAtWall > 0) root->SetPosition(root->position() + Vector3{0, static_cast<float>(m_lostAtWall), 0});
   m_lostAtWall = 0;
 
@@ -511,6 +524,17 @@ void Player::Result() {
   m_resultRoutine = StartCoroutine(OpenResultUI(m_run, win));
 }
 
+void Player::FallOffTrack() {
+  Debug::Log("squad fell off the track at z " + FloatText(transform()->position().z));
+  m_fellOff = true;
+  if (CharacterController* cc = m_cc.get()) cc->SetEnabled(false);
+  for (auto& member : m_monsterLst)
+    if (Monster* m = member.get()) m->Dead(true);
+  m_monsterLst.clear();
+  SetLife(-m_data->Life);
+  ChangeCameraOffest();
+}
+
 Routine Player::OpenResultUI(std::uint64_t run, bool win) {
   Extension::Shake(Vibrator::Instance(), Vibration::MEDIUM);
   if (win) {
@@ -556,6 +580,8 @@ void Player::Update() {
   switch (m_data->State) {
     case PlayerState::Move:
       Update_Move();
+      if (CharacterController* cc = m_cc.get(); cc && cc->isGrounded()) m_lastGround = root->position();
+      if (root->position().y < m_fallLimitY) FallOffTrack();
       break;
     case PlayerState::Climb:
       if (CharacterController* cc = m_cc.get()) cc->SetEnabled(true);

@@ -42,6 +42,12 @@ void PartWall::Init() {
   m_target = FindDeep(transform(), "target");
   if (GameObject* board = m_target.get()) board->transform()->SetLocalScale({1, static_cast<float>(Cost), 0.1f});
   if (Cost == 0) Hide();
+  // A drop is taken once the squad is past the edge. Lowered in front of
+  // it, the squad would stand inside the higher road's ground, and the
+  // controller pushes it out through the nearest face: off the side of the
+  // road when the squad runs near that side.
+  if (Cost < 0)
+    if (auto* contact = GetComponent<BoxCollider>()) contact->center.z = kDropContactPastEdge + contact->size.z * 0.5f;
   if (!m_water) return;
   int n = static_cast<int>(m_lenght);
   if (n < 5) return;
