@@ -77,12 +77,7 @@ Color GameLevelMgr::ParseColour(const std::string& text) {
 
 bool GameLevelMgr::LoadLevel(int levelID) {
   Debug::Log("levelID  " + std::to_string(levelID));
-  if (!m_groupLst) {
-    LevelGroupConfigList list;
-    std::string error;
-    if (LevelGroupConfigList::Load(list, &error)) m_groupLst = std::move(list);
-    else Debug::LogError(error);
-  }
+  LoadGroupList();
 
   // The squad gives back its members and wall marks before the level they
   // stand in goes, so the pool keeps them.
@@ -101,6 +96,9 @@ bool GameLevelMgr::LoadLevel(int levelID) {
 
   GameObject* root = GameObject::Create("Level_" + std::to_string(levelID));
   root->transform()->SetParent(GameRoot(), false);
+  // The groups, and the effects and marks the run leaves on the track, hang
+  // here: room for them now keeps the run's frames from allocating.
+  root->transform()->ReserveChildren(kLevelRootChildren);
   m_levelRoot = root;
 
   m_levelTable.reset();
@@ -144,6 +142,19 @@ void GameLevelMgr::SetDecoration(const std::string& res) {
   GameObject* go = Instantiate(tpl, GameRoot());
   go->transform()->SetPosition(Vector3::zero());
   m_decorateGO = go;
+}
+
+void GameLevelMgr::LoadGroupList() {
+  if (m_groupLst) return;
+  LevelGroupConfigList list;
+  std::string error;
+  if (LevelGroupConfigList::Load(list, &error)) m_groupLst = std::move(list);
+  else Debug::LogError(error);
+}
+
+void GameLevelMgr::Preload() {
+  LoadGroupList();
+  PreLoad();
 }
 
 void GameLevelMgr::PreLoad() {

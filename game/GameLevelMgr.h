@@ -84,6 +84,11 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   void SetGroupList(std::optional<LevelGroupConfigList> list) { m_groupLst = std::move(list); }
   bool preLoaded() const { return m_preLoad; }
 
+  // The first level load's one-off work, done ahead of it: reads the level
+  // configuration and warms the pool (PreLoad). A boot calls it while its
+  // opening screen shows; the first LoadLevel then costs what any later one
+  // does. Calling it again, or after a level was loaded, does nothing more.
+  void Preload();
   // The pool warm-up: one copy of every pooled effect, member and the squad.
   void PreLoad();
   // Builds the track of the loaded level row; false when a group is missing.
@@ -95,6 +100,10 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   static engine::Color ParseColour(const std::string& text);
 
  private:
+  // Children the level root has room for from the start.
+  static constexpr std::size_t kLevelRootChildren = 512;
+  // Reads the level configuration unless it is already held.
+  void LoadGroupList();
   void ApplyEndGroup(const EndGroupTable& row);
   void SetDecoration(const std::string& res);
   engine::Transform* GameRoot() const;

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "core/AssetPathUtil.h"
 #include "core/Pool.h"
@@ -44,12 +45,38 @@ constexpr float kFallDepth = 5.0f;
 
 int CeilReward(float value) { return static_cast<int>(std::ceil(value - kRewardTolerance)); }
 
-// Shortest text of a float, as log lines show multipliers ("1.3", "3").
-std::string FloatText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+// A log line of the run, built in one kept buffer: the lines are written in
+// the frames where something happens (a wall, the finish, the result), and
+// those frames should not allocate.
+class LogLine {
+ public:
+  LogLine() { Buffer().clear(); }
+  LogLine& operator<<(std::string_view text) {
+    Buffer().append(text);
+    return *this;
+  }
+  LogLine& operator<<(int v) { return Number(v); }
+  // Shortest text of a float, as log lines show multipliers ("1.3", "3").
+  LogLine& operator<<(float v) { return Number(v); }
+  ~LogLine() { Debug::Log(Buffer()); }
+
+ private:
+  template <class T>
+  LogLine& Number(T v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    Buffer().append(buf, r.ptr);
+    return *this;
+  }
+  static std::string& Buffer() {
+    static std::string line = [] {
+      std::string s;
+      s.reserve(256);
+      return s;
+    }();
+    return line;
+  }
+};
 
 Transform* LevelRoot() {
   GameLevelMgr* mgr = GameLevelMgr::Existing();
@@ -144,7 +171,7 @@ void Player::Init(bool changeSkin) {
   GameLevelMgr* mgr = GameLevelMgr::Existing();
   if (mgr && mgr->ThreatLevel()) {
     int levelID = mgr->levelTable() ? mgr->levelTable()->ID : 0;
-    Debug::Log(std::to_string(levelID));
+    LogLine() << levelID;
     for (const SpecialLevelTable& row : TableDataMgr::Instance()->GetValues<SpecialLevelTable>())
       if (row.LevelID == levelID) {
         if (row.HumanNumber > 0) ChangeTeam(row.HumanNumber);
@@ -306,7 +333,7 @@ void Player::SetDiamond(int value, bool uiRefresh) {
 // ------------------------------------------------------------ walls, jumps, skins
 
 void Player::Climb(int value) {
-  Debug::Log(" 爬墙消耗 " + std::to_string(value));
+  LogLine() << " 爬墙消耗 " << value;
   if (value == 0 || !m_data) return;
   m_data->State = PlayerState::Climb;
   if (CharacterController* cc = m_cc.get()) cc->SetEnabled(false);
@@ -404,7 +431,7 @@ void Player::ChangeSkin(int id) {
 void Player::MoveEnd(float speed) {
   if (!m_data) return;
   m_data->Speed = speed;
-  Debug::Log("普通关终点 生命值剩余：   " + std::to_string(m_data->Life));
+  LogLine() << "普通关终点 生命值剩余：   " << m_data->Life;
   if (CharacterController* cc = m_cc.get()) cc->SetEnabled(false);
   m_data->IsEnd = true;
   m_data->State = PlayerState::MoveEnd_1;
@@ -499,7 +526,7 @@ int Player::ChallengeBonus() {
       bonus = row ? row->FirstReward : 0;
       break;
     }
-  Debug::Log("挑战关卡加成  " + std::to_string(bonus));
+  LogLine() << "挑战关卡加成  " << bonus;
   return bonus;
 }
 
@@ -514,8 +541,7 @@ void Player::Result() {
     float allUnlock = 0;
     int reward = ComputeReward(&allUnlock);
     if (!general && mgr && mgr->ThreatLevel()) reward += ChallengeBonus();
-    Debug::Log(" 倍数 " + FloatText(m_multiple) + " 钻石数 " + std::to_string(reward) + "  全解锁加成  " +
-               FloatText(allUnlock));
+    LogLine() << " 倍数 " << m_multiple << " 钻石数 " << reward << "  全解锁加成  " << allUnlock;
     m_data->Diamond = reward;
     User::Instance()->Data().AddMoney(reward);
   } else {
@@ -525,7 +551,7 @@ void Player::Result() {
 }
 
 void Player::FallOffTrack() {
-  Debug::Log("squad fell off the track at z " + FloatText(transform()->position().z));
+  LogLine() << "squad fell off the track at z " << transform()->position().z;
   m_fellOff = true;
   if (CharacterController* cc = m_cc.get()) cc->SetEnabled(false);
   for (auto& member : m_monsterLst)

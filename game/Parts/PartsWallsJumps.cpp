@@ -107,14 +107,13 @@ void PartJump::TriggerEnter(Collider& /*other*/) {
   SoundExtension::PlaySound(SoundMgr::Instance(), "jump", false);
   m_flyEnd = m_child->transform()->position() + Vector3{0, static_cast<float>(Value), 0};
   player->SetJump(m_flyEnd, Value);
-  Ref<PartJump> self(this);
-  Ref<::Player> squad(player);
-  int value = Value;
   m_join.Kill();
-  // Tied to the part: a level torn down in between calls nothing.
-  m_join = tw::DelayedCall(kJoinDelay, [self, squad, value] {
-             if (::Player* p = squad.get()) p->AddMaxDown(value);
-             if (PartJump* part = self.get()) part->RecycleWaiting();
+  // Tied to the part (a level torn down in between calls nothing), so the
+  // call may hold the part itself; a pointer alone also keeps the call's
+  // storage inside the tween.
+  m_join = tw::DelayedCall(kJoinDelay, [this] {
+             if (::Player* p = Player()) p->AddMaxDown(Value);
+             RecycleWaiting();
            }).SetTarget(this);
 }
 
