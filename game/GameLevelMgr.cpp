@@ -275,6 +275,9 @@ bool GameLevelMgr::LoadPrefab() {
       placed.wall = wall;
     }
     CreatePrefab<PartWall>(config->PartWallLst, group, placed);
+    // A group's water tiles and the effects of its pick-ups and gates join
+    // it during the run; room for them now keeps those frames from allocating.
+    group->transform()->ReserveChildren(static_cast<size_t>(group->transform()->childCount()) + kGroupEffectRoom);
 
     m_placed.push_back(std::move(placed));
     z += config->Length;

@@ -102,6 +102,8 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
  private:
   // Children the level root has room for from the start.
   static constexpr std::size_t kLevelRootChildren = 512;
+  // Children a group has room for beyond its parts.
+  static constexpr std::size_t kGroupEffectRoom = 64;
   // Reads the level configuration unless it is already held.
   void LoadGroupList();
   void ApplyEndGroup(const EndGroupTable& row);
