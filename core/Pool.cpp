@@ -6,6 +6,11 @@
 
 TOLVAN_REGISTER_COMPONENT(Pool)
 
+void Pool::Awake() {
+  MonoSingleton<Pool>::Awake();
+  if (IsInstance()) transform()->ReserveChildren(kIdleChildren);
+}
+
 engine::GameObject* Pool::Get(const std::string& resName) {
   auto& queue = m_dic[resName];
   engine::GameObject* go = nullptr;

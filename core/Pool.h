@@ -21,7 +21,12 @@ class Pool : public MonoSingleton<Pool> {
 
   size_t IdleCount(const std::string& resName) const;
 
+  void Awake() override;
+
  private:
+  // Idle copies the pool's object has room for from the start: recycling
+  // (a member dying, an effect ending) then allocates nothing.
+  static constexpr size_t kIdleChildren = 2048;
   std::unordered_map<std::string, ReuseQueue<engine::Ref<engine::GameObject>>> m_dic;  // idle, oldest first
   struct HandedOut {
     engine::Ref<engine::GameObject> copy;  // tells a live copy from a new object at a reused address

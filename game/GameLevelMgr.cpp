@@ -1,5 +1,7 @@
 #include "game/GameLevelMgr.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,12 +77,7 @@ Color GameLevelMgr::ParseColour(const std::string& text) {
 
 bool GameLevelMgr::LoadLevel(int levelID) {
   Debug::Log("levelID  " + std::to_string(levelID));
-  if (!m_groupLst) {
-    LevelGroupConfigList list;
-    std::string error;
-    if (LevelGroupConfigList::Load(list, &error)) m_groupLst = std::move(list);
-    else Debug::LogError(error);
-  }
+  LoadGroupList();
 
   // The squad gives back its members and wall marks before the level they
   // stand in goes, so the pool keeps them.
@@ -99,6 +96,9 @@ bool GameLevelMgr::LoadLevel(int levelID) {
 
   GameObject* root = GameObject::Create("Level_" + std::to_string(levelID));
   root->transform()->SetParent(GameRoot(), false);
+  // The groups, and the effects and marks the run leaves on the track, hang
+  // here: room for them now keeps the run's frames from allocating.
+  root->transform()->ReserveChildren(kLevelRootChildren);
   m_levelRoot = root;
 
   m_levelTable.reset();
@@ -142,6 +142,19 @@ void GameLevelMgr::SetDecoration(const std::string& res) {
   GameObject* go = Instantiate(tpl, GameRoot());
   go->transform()->SetPosition(Vector3::zero());
   m_decorateGO = go;
+}
+
+void GameLevelMgr::LoadGroupList() {
+  if (m_groupLst) return;
+  LevelGroupConfigList list;
+  std::string error;
+  if (LevelGroupConfigList::Load(list, &error)) m_groupLst = std::move(list);
+  else Debug::LogError(error);
+}
+
+void GameLevelMgr::Preload() {
+  LoadGroupList();
+  PreLoad();
 }
 
 void GameLevelMgr::PreLoad() {
@@ -262,6 +275,9 @@ bool GameLevelMgr::LoadPrefab() {
       placed.wall = wall;
     }
     CreatePrefab<PartWall>(config->PartWallLst, group, placed);
+    // A group's water tiles and the effects of its pick-ups and gates join
+    // it during the run; room for them now keeps those frames from allocating.
+    group->transform()->ReserveChildren(static_cast<size_t>(group->transform()->childCount()) + kGroupEffectRoom);
 
     m_placed.push_back(std::move(placed));
     z += config->Length;
@@ -306,6 +322,12 @@ void GameLevelMgr::LoadPlayer(bool changeSkin) {
 }
 
 // ------------------------------------------------------------ run
+
+float GameLevelMgr::LowestRoadY() const {
+  float lowest = 0;
+  for (const PlacedGroup& g : m_placed) lowest = std::min({lowest, g.y, g.y + static_cast<float>(g.layer)});
+  return lowest;
+}
 
 void GameLevelMgr::GameStart() {
   SoundExtension::PlayBGSound(SoundMgr::Instance(), "bgm", true);

@@ -75,6 +75,8 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   // Every live part of the level in creation order (the start road first).
   const std::vector<engine::Ref<PartBase>>& allParts() const { return m_allPart; }
   const std::vector<PlacedGroup>& placedGroups() const { return m_placed; }
+  // Height of the lowest road of the loaded level (0 for the start road).
+  float LowestRoadY() const;
   engine::GameObject* decoration() const { return m_decorateGO.get(); }
   // The parsed level configuration (loaded on the first level load).
   LevelGroupConfigList* groupList() { return m_groupLst ? &*m_groupLst : nullptr; }
@@ -82,6 +84,11 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   void SetGroupList(std::optional<LevelGroupConfigList> list) { m_groupLst = std::move(list); }
   bool preLoaded() const { return m_preLoad; }
 
+  // The first level load's one-off work, done ahead of it: reads the level
+  // configuration and warms the pool (PreLoad). A boot calls it while its
+  // opening screen shows; the first LoadLevel then costs what any later one
+  // does. Calling it again, or after a level was loaded, does nothing more.
+  void Preload();
   // The pool warm-up: one copy of every pooled effect, member and the squad.
   void PreLoad();
   // Builds the track of the loaded level row; false when a group is missing.
@@ -93,6 +100,12 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   static engine::Color ParseColour(const std::string& text);
 
  private:
+  // Children the level root has room for from the start.
+  static constexpr std::size_t kLevelRootChildren = 512;
+  // Children a group has room for beyond its parts.
+  static constexpr std::size_t kGroupEffectRoom = 64;
+  // Reads the level configuration unless it is already held.
+  void LoadGroupList();
   void ApplyEndGroup(const EndGroupTable& row);
   void SetDecoration(const std::string& res);
   engine::Transform* GameRoot() const;

@@ -13,8 +13,11 @@ AniPlay::AniPlay(Transform* target) : m_Own(target) {
     if (renderer) renderer->gameObject()->SetActive(false);
   }
   // The block always carries the progress, so applying it every frame only
-  // overwrites values in place.
+  // overwrites values in place; every animation's renderer holds a copy from
+  // the start, so the first frame of an animation allocates nothing either.
   m_MaterialPropertyBlock.SetFloat("_Progress", 0.0f);
+  for (const auto& entry : m_dic)
+    if (MeshRenderer* renderer = entry.second.get()) renderer->SetPropertyBlock(m_MaterialPropertyBlock);
 }
 
 MeshRenderer* AniPlay::RendererOf(std::string_view aniName) const {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "core/AssetPathUtil.h"
 #include "core/Pool.h"
@@ -37,14 +38,45 @@ constexpr float kNoBaseline = FLT_MAX;
 // times is not exactly 2); a reward is not rounded up for noise alone.
 constexpr float kRewardTolerance = 1e-3f;
 
+// A squad this far below the lowest road of its level has left the track
+// (falling, it would never land again): deeper than anything the run climbs
+// down to, shallow enough to end the run within a second of falling.
+constexpr float kFallDepth = 5.0f;
+
 int CeilReward(float value) { return static_cast<int>(std::ceil(value - kRewardTolerance)); }
 
-// Shortest text of a float, as log lines show multipliers ("1.3", "3").
-std::string FloatText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
+// A log line of the run, built in one kept buffer: the lines are written in
+// the frames where something happens (a wall, the finish, the result), and
+// those frames should not allocate.
+class LogLine {
+ public:
+  LogLine() { Buffer().clear(); }
+  LogLine& operator<<(std::string_view text) {
+    Buffer().append(text);
+    return *this;
+  }
+  LogLine& operator<<(int v) { return Number(v); }
+  // Shortest text of a float, as log lines show multipliers ("1.3", "3").
+  LogLine& operator<<(float v) { return Number(v); }
+  ~LogLine() { Debug::Log(Buffer()); }
+
+ private:
+  template <class T>
+  LogLine& Number(T v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    Buffer().append(buf, r.ptr);
+    return *this;
+  }
+  static std::string& Buffer() {
+    static std::string line = [] {
+      std::string s;
+      s.reserve(256);
+      return s;
+    }();
+    return line;
+  }
+};
 
 Transform* LevelRoot() {
   GameLevelMgr* mgr = GameLevelMgr::Existing();
@@ -85,6 +117,8 @@ void Player::SetData(UnitData data, Vector3 birthPos, Vector3 endPos) {
   m_endPos = endPos;
   m_lost = false;
   m_lostAtWall = 0;
+  m_fellOff = false;
+  m_fallLimitY = -FLT_MAX;
 }
 
 void Player::Init(bool changeSkin) {
@@ -137,7 +171,7 @@ void Player::Init(bool changeSkin) {
   GameLevelMgr* mgr = GameLevelMgr::Existing();
   if (mgr && mgr->ThreatLevel()) {
     int levelID = mgr->levelTable() ? mgr->levelTable()->ID : 0;
-    Debug::Log(std::to_string(levelID));
+    LogLine() << levelID;
     for (const SpecialLevelTable& row : TableDataMgr::Instance()->GetValues<SpecialLevelTable>())
       if (row.LevelID == levelID) {
         if (row.HumanNumber > 0) ChangeTeam(row.HumanNumber);
@@ -154,6 +188,9 @@ void Player::GameStart() {
   if (m_data) m_data->State = PlayerState::Move;
   m_isMouseDown = false;
   if (Monster* bottom = curMonster()) bottom->SetAni(AniDefine::Run);
+  m_lastGround = transform()->position();
+  GameLevelMgr* mgr = GameLevelMgr::Existing();
+  m_fallLimitY = (mgr ? mgr->LowestRoadY() : std::min(0.0f, m_birthPos.y)) - kFallDepth;
 }
 
 void Player::Clear() {
@@ -187,8 +224,11 @@ void Player::GameRevive(int value) {
     if (Monster* m = member.get()) m->Dead(false);
   m_monsterLst.clear();
 
-  // A wall that took the last members is climbed now, as with enough members.
+  // A wall that took the last members is climbed now, as with enough members;
+  // a squad that fell off comes back where it last stood on the track.
   Transform* root = transform();
+  if (m_fellOff) root->SetPosition(m_lastGround);
+  m_fellOff = false;
   if (m_lostAtWall > 0) root->SetPosition(root->position() + Vector3{0, static_cast<float>(m_lostAtWall), 0});
   m_lostAtWall = 0;
 
@@ -293,7 +333,7 @@ void Player::SetDiamond(int value, bool uiRefresh) {
 // ------------------------------------------------------------ walls, jumps, skins
 
 void Player::Climb(int value) {
-  Debug::Log(" 爬墙消耗 " + std::to_string(value));
+  LogLine() << " 爬墙消耗 " << value;
   if (value == 0 || !m_data) return;
   m_data->State = PlayerState::Climb;
   if (CharacterController* cc = m_cc.get()) cc->SetEnabled(false);
@@ -391,7 +431,7 @@ void Player::ChangeSkin(int id) {
 void Player::MoveEnd(float speed) {
   if (!m_data) return;
   m_data->Speed = speed;
-  Debug::Log("普通关终点 生命值剩余：   " + std::to_string(m_data->Life));
+  LogLine() << "普通关终点 生命值剩余：   " << m_data->Life;
   if (CharacterController* cc = m_cc.get()) cc->SetEnabled(false);
   m_data->IsEnd = true;
   m_data->State = PlayerState::MoveEnd_1;
@@ -486,7 +526,7 @@ int Player::ChallengeBonus() {
       bonus = row ? row->FirstReward : 0;
       break;
     }
-  Debug::Log("挑战关卡加成  " + std::to_string(bonus));
+  LogLine() << "挑战关卡加成  " << bonus;
   return bonus;
 }
 
@@ -501,14 +541,24 @@ void Player::Result() {
     float allUnlock = 0;
     int reward = ComputeReward(&allUnlock);
     if (!general && mgr && mgr->ThreatLevel()) reward += ChallengeBonus();
-    Debug::Log(" 倍数 " + FloatText(m_multiple) + " 钻石数 " + std::to_string(reward) + "  全解锁加成  " +
-               FloatText(allUnlock));
+    LogLine() << " 倍数 " << m_multiple << " 钻石数 " << reward << "  全解锁加成  " << allUnlock;
     m_data->Diamond = reward;
     User::Instance()->Data().AddMoney(reward);
   } else {
     m_lost = true;
   }
   m_resultRoutine = StartCoroutine(OpenResultUI(m_run, win));
+}
+
+void Player::FallOffTrack() {
+  LogLine() << "squad fell off the track at z " << transform()->position().z;
+  m_fellOff = true;
+  if (CharacterController* cc = m_cc.get()) cc->SetEnabled(false);
+  for (auto& member : m_monsterLst)
+    if (Monster* m = member.get()) m->Dead(true);
+  m_monsterLst.clear();
+  SetLife(-m_data->Life);
+  ChangeCameraOffest();
 }
 
 Routine Player::OpenResultUI(std::uint64_t run, bool win) {
@@ -556,6 +606,8 @@ void Player::Update() {
   switch (m_data->State) {
     case PlayerState::Move:
       Update_Move();
+      if (CharacterController* cc = m_cc.get(); cc && cc->isGrounded()) m_lastGround = root->position();
+      if (root->position().y < m_fallLimitY) FallOffTrack();
       break;
     case PlayerState::Climb:
       if (CharacterController* cc = m_cc.get()) cc->SetEnabled(true);

@@ -7,6 +7,7 @@
 // finished run. Track parts call the operations below when the squad
 // touches them.
 
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,6 +86,10 @@ class Player : public engine::Behaviour {
   // State a test or tool may look at.
   bool jumping() const { return m_jumpState; }
   bool lost() const { return m_lost; }
+  // The last run ended because the squad fell off the track.
+  bool fellOff() const { return m_fellOff; }
+  // Below this height the squad has left the track for good (set by GameStart).
+  float fallLimitY() const { return m_fallLimitY; }
   bool resultPending() const;
   engine::Vector3 birthPos() const { return m_birthPos; }
   engine::Vector3 endPos() const { return m_endPos; }
@@ -100,6 +105,8 @@ class Player : public engine::Behaviour {
   void Update_Move();
   void Tilt(float pointerX);
   void Result();
+  // The squad has fallen below every road: its members are lost and so is the run.
+  void FallOffTrack();
   engine::Routine OpenResultUI(std::uint64_t run, bool win);
   Monster* GetMonster();
   Monster* AddMember();
@@ -129,4 +136,7 @@ class Player : public engine::Behaviour {
   engine::RoutineHandle m_resultRoutine;
   bool m_lost = false;    // the last run ended with no members left
   int m_lostAtWall = 0;   // height of the wall that took the last members
+  bool m_fellOff = false;  // the last run ended with the squad falling off the track
+  float m_fallLimitY = -FLT_MAX;
+  engine::Vector3 m_lastGround{};  // where the running squad last stood on the track
 };

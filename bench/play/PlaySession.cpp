@@ -9,6 +9,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/input/Input.h"
 #include "engine/random/Random.h"
+#include "game/GameLevelMgr.h"
 #include "game/LevelTools/AutoPilot.h"
 #include "game/LevelTools/LevelRunner.h"
 #include "game/LevelTools/LevelSession.h"
@@ -134,6 +135,12 @@ bool PlaySession::Open(Mode mode, std::string* error) {
   for (int i = 0; i < kFramesBeforeLevel; ++i) FrameLoop::RunFrame(LevelRunner::kFrameSeconds);
   probe_.Clear();
   return true;
+}
+
+double PlaySession::Preload() {
+  auto t0 = NowNs();
+  GameLevelMgr::Instance()->Preload();
+  return static_cast<double>(NowNs() - t0) / 1e6;
 }
 
 double PlaySession::LoadLevel(int level) {

@@ -93,6 +93,10 @@ class PlaySession {
   PlayedLevel PlayLevel(int level);
   // Only the load (and the level's first frame), in milliseconds.
   double LoadLevel(int level);
+  // What a boot does while its opening screen shows: the level
+  // configuration read and the pool warmed (GameLevelMgr::Preload), in
+  // milliseconds.
+  double Preload();
 
   bool window() const { return mode_ == Mode::Window; }
 #ifdef TOLVAN_PLAY_BENCH_WINDOW

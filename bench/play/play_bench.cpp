@@ -7,8 +7,10 @@
 //                      pools filled, in the window meshes, textures and
 //                      labels uploaded). Only the first benchmark a process
 //                      runs measures a first load: bench/play/first-load.sh
-//                      runs it alone in fresh processes. Target: one frame
-//                      (16.7 ms).
+//                      runs it alone in fresh processes. preload:1 calls
+//                      GameLevelMgr::Preload before (preload_ms), as a boot
+//                      does while its opening screen shows. Target: one
+//                      frame (16.7 ms).
 //   BM_LevelLoads      after one load, every level in turn: load_median_ms,
 //                      load_worst_ms (and its level). Target: 16.7 ms each.
 //   BM_PlayedLevel     one level played to its result after one warm-up run
@@ -43,6 +45,8 @@ void BM_FirstLevelLoad(benchmark::State& state) {
   PlaySession session;
   if (!OpenOrSkip(state, session)) return;
   const int level = static_cast<int>(state.range(1));
+  // preload:1 does first what a boot does while its opening screen shows.
+  if (state.range(2)) state.counters["preload_ms"] = session.Preload();
   for (auto _ : state) {
     double ms = session.LoadLevel(level);
     state.SetIterationTime(ms / 1000.0);
@@ -51,9 +55,11 @@ void BM_FirstLevelLoad(benchmark::State& state) {
 }
 // First in the file: the first benchmark a process runs.
 BENCHMARK(BM_FirstLevelLoad)
-    ->ArgNames({"window", "level"})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"window", "level", "preload"})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

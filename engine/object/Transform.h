@@ -92,6 +92,8 @@ class Transform : public Component {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
   const std::vector<Transform*>& children() const { return children_; }
+  // Room for n children, so that parenting up to n objects here allocates nothing.
+  void ReserveChildren(std::size_t n) { children_.reserve(n); }
   // Slash-separated path of child names, inactive children included. Empty
   // segments are ignored, so "Top/LookBtn/" finds "Top/LookBtn".
   Transform* Find(std::string_view path) const;

@@ -1,6 +1,5 @@
 #include "engine/system/SystemServices.h"
 
-#include <deque>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,7 +19,7 @@ namespace engine {
 namespace {
 struct State {
   std::unique_ptr<SystemBackend> backend;
-  std::deque<SystemEvent> events;
+  SystemEventLog events;
   std::string clipboard;  // headless clipboard
 };
 State& S() {
@@ -28,11 +27,9 @@ State& S() {
   return s;
 }
 // The record keeps the latest events only: a long session vibrates at every
-// gate, and the record must not grow with it.
-void Record(SystemEvent event) {
-  auto& events = S().events;
-  if (events.size() >= SystemServices::kMaxRecordedEvents) events.pop_front();
-  events.push_back(std::move(event));
+// gate, and the record must neither grow with it nor allocate for it.
+void Record(SystemEvent::Kind kind, std::string_view text, long long milliseconds) {
+  S().events.Push(kind, text, milliseconds);
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -82,7 +79,7 @@ void SystemServices::SetClipboardText(std::string_view text) {
   State& s = S();
   // The clipboard may hold recovery words or a private key: the record
   // keeps only that a write happened, never the text.
-  Record({SystemEvent::Kind::ClipboardWrite, {}, 0});
+  Record(SystemEvent::Kind::ClipboardWrite, {}, 0);
   s.clipboard = std::string(text);
   if (s.backend && !s.backend->SetClipboardText(s.clipboard)) Debug::LogWarning("the clipboard could not be written");
 }
@@ -97,11 +94,11 @@ std::string SystemServices::GetClipboardText() {
 bool SystemServices::OpenURL(std::string_view url) {
   State& s = S();
   if (!IsWebLink(url)) {
-    Record({SystemEvent::Kind::RefusedUrl, std::string(url), 0});
+    Record(SystemEvent::Kind::RefusedUrl, url, 0);
     Debug::LogWarning("refused to open a link that is not http or https: " + std::string(url.substr(0, 200)));
     return false;
   }
-  Record({SystemEvent::Kind::OpenUrl, std::string(url), 0});
+  Record(SystemEvent::Kind::OpenUrl, url, 0);
   if (!s.backend) {
     Debug::Log("open link (not opened in a headless run): " + std::string(url));
     return true;
@@ -110,7 +107,7 @@ bool SystemServices::OpenURL(std::string_view url) {
 }
 
 void SystemServices::Vibrate(long long milliseconds) {
-  Record({SystemEvent::Kind::Vibrate, {}, milliseconds});
+  Record(SystemEvent::Kind::Vibrate, {}, milliseconds);
 }
 
 std::string SystemServices::CountryFromLocale(std::string_view locale) {
@@ -139,7 +136,16 @@ std::string SystemServices::CountryCode() {
 
 void SystemServices::SetBackend(std::unique_ptr<SystemBackend> backend) { S().backend = std::move(backend); }
 bool SystemServices::hasBackend() { return S().backend != nullptr; }
-const std::deque<SystemEvent>& SystemServices::events() { return S().events; }
+void SystemEventLog::Push(SystemEvent::Kind kind, std::string_view text, long long milliseconds) {
+  SystemEvent& slot = slots_[(start_ + count_) % kCapacity];
+  slot.kind = kind;
+  slot.text.assign(text);  // keeps the slot's buffer
+  slot.milliseconds = milliseconds;
+  if (count_ < kCapacity) ++count_;
+  else start_ = (start_ + 1) % kCapacity;
+}
+
+const SystemEventLog& SystemServices::events() { return S().events; }
 void SystemServices::ClearEvents() { S().events.clear(); }
 
 void SystemServices::Reset() {

@@ -8,8 +8,8 @@
 // refused in every mode, and a desktop has no vibrator, so vibration is
 // always just recorded.
 
+#include <array>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +25,45 @@ struct SystemEvent {
   Kind kind;
   std::string text;            // the link (clipboard writes keep no text: it may be a secret)
   long long milliseconds = 0;  // vibration length
+};
+
+// The latest requests, oldest first, in a fixed ring: recording one more
+// once it is full overwrites the oldest and allocates nothing.
+class SystemEventLog {
+ public:
+  static constexpr std::size_t kCapacity = 256;
+
+  class const_iterator {
+   public:
+    const_iterator(const SystemEventLog* log, std::size_t i) : log_(log), i_(i) {}
+    const SystemEvent& operator*() const { return (*log_)[i_]; }
+    const SystemEvent* operator->() const { return &(*log_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+    bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+   private:
+    const SystemEventLog* log_;
+    std::size_t i_;
+  };
+
+  void Push(SystemEvent::Kind kind, std::string_view text, long long milliseconds);
+  void clear() { start_ = count_ = 0; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const SystemEvent& operator[](std::size_t i) const { return slots_[(start_ + i) % kCapacity]; }
+  const SystemEvent& front() const { return (*this)[0]; }
+  const SystemEvent& back() const { return (*this)[count_ - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, count_}; }
+
+ private:
+  std::array<SystemEvent, kCapacity> slots_{};
+  std::size_t start_ = 0;
+  std::size_t count_ = 0;
 };
 
 // What a platform does for real.
@@ -60,8 +99,8 @@ class SystemServices {
   static bool hasBackend();
   // The latest kMaxRecordedEvents requests, oldest first; older ones are
   // dropped as new ones arrive.
-  static constexpr std::size_t kMaxRecordedEvents = 256;
-  static const std::deque<SystemEvent>& events();
+  static constexpr std::size_t kMaxRecordedEvents = SystemEventLog::kCapacity;
+  static const SystemEventLog& events();
   static void ClearEvents();
   // Drops the backend, the recorded events and the headless clipboard.
   static void Reset();

@@ -3,6 +3,7 @@
 // the length is measured on `resolution` samples per segment, and a point
 // at a fraction of the length is found on the curve itself.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -13,7 +14,13 @@ enum class PathType;
 
 class Path {
  public:
+  // Builds into the path's own storage, which keeps its size between paths.
   void Build(const std::vector<Vector3>& points, PathType type, int resolution);
+  // Room for a path of `points` points measured on `samples` samples.
+  void Reserve(std::size_t points, std::size_t samples) {
+    points_.reserve(points);
+    cumulative_.reserve(samples);
+  }
   // The point at fraction 0..1 of the length (the first and last points exactly at 0 and 1).
   Vector3 PointAt(float fraction) const;
   float length() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }

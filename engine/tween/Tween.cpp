@@ -44,7 +44,16 @@ struct Item {
   std::function<void()> callback;
 };
 
+// Room every slot keeps for a path: a path of a few points, the points
+// once more with its start, and its samples.
+constexpr int kPathPoints = 8;
+constexpr int kPathSamples = 10;
+
 struct TweenData {
+  TweenData() {
+    waypoints.reserve(kPathPoints);
+    path.Reserve(kPathPoints, kPathPoints * kPathSamples + 1);
+  }
   std::uint32_t generation = 1;
   bool alive = false;
   bool started = false;
@@ -654,14 +663,24 @@ Tween DoLocalRotateQuaternion(Transform* t, Quaternion q, float d) {
 Tween DoScale(Transform* t, Vector3 to, float d) { return VectorTween(Kind::Scale, t, to, d); }
 Tween DoScale(Transform* t, float to, float d) { return VectorTween(Kind::Scale, t, {to, to, to}, d); }
 
-Tween DoPath(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type, int resolution) {
+namespace {
+Tween PathTween(Transform* t, const Vector3* first, const Vector3* last, float duration, PathType type,
+                int resolution) {
   Tween tw = MakeTransformTween(Kind::Path, t, duration);
   if (TweenData* d = Resolve(tw)) {
-    d->waypoints = std::move(waypoints);
+    d->waypoints.assign(first, last);
     d->pathType = type;
     d->resolution = std::max(resolution, 1);
   }
   return tw;
+}
+}  // namespace
+
+Tween DoPath(Transform* t, const std::vector<Vector3>& waypoints, float duration, PathType type, int resolution) {
+  return PathTween(t, waypoints.data(), waypoints.data() + waypoints.size(), duration, type, resolution);
+}
+Tween DoPath(Transform* t, std::initializer_list<Vector3> waypoints, float duration, PathType type, int resolution) {
+  return PathTween(t, waypoints.begin(), waypoints.end(), duration, type, resolution);
 }
 
 Tween DoFieldOfView(Camera* camera, float to, float duration) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -158,8 +159,12 @@ Tween DoScale(Transform* t, float to, float duration);
 // starts where the transform is when the tween starts (a first waypoint at
 // that same place is not repeated). A Catmull-Rom path is sampled with
 // `resolution` points per segment to measure its length.
-Tween DoPath(Transform* t, std::vector<Vector3> waypoints, float duration, PathType type = PathType::CatmullRom,
-             int resolution = 10);
+// The waypoints are copied into storage the tween keeps, so a path of a few
+// points allocates nothing once the tweens are warm.
+Tween DoPath(Transform* t, const std::vector<Vector3>& waypoints, float duration,
+             PathType type = PathType::CatmullRom, int resolution = 10);
+Tween DoPath(Transform* t, std::initializer_list<Vector3> waypoints, float duration,
+             PathType type = PathType::CatmullRom, int resolution = 10);
 
 // A camera's vertical field of view (the camera is the target).
 Tween DoFieldOfView(Camera* camera, float to, float duration);

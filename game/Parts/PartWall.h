@@ -13,6 +13,9 @@ class PartWall : public PartBase {
  public:
   // Length of one water tile along the track.
   static constexpr float kTileLength = 5;
+  // How far past the edge of a drop its contact begins: more than the
+  // squad's width, so the whole squad is over the lower road when it drops.
+  static constexpr float kDropContactPastEdge = 0.8f;
 
   int Cost = 0;  // height step, positive up
   TOLVAN_FIELDS(Cost)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/AssetPathUtil.h"
+#include "core/Pool.h"
 #include "core/SoundExtension.h"
 #include "core/SoundMgr.h"
 #include "core/User.h"
@@ -67,12 +68,17 @@ void EndModelMono::ZoomEffect() {
   tw::DoScale(body, 1.0f, 0.2f).SetDelay(0.2f);
 }
 
+// The labels come from the pool: a finish shows one per model at once, and
+// copying the label template for each would allocate in the middle of a run.
 void EndModelMono::HeadUI() {
   UIRoot* root = UIRoot::Instance();
-  HeadNumUI* label = root ? root->LoadUI<HeadNumUI>(AssetPathUtil::GetUIPrefabPath("HeadNumUI")) : nullptr;
-  if (!label) return;
+  if (!root) return;
   RemoveAll();
-  m_HeadNumUI = label->gameObject();
+  GameObject* go = Pool::Instance()->Get(AssetPathUtil::GetUIPrefabPath("HeadNumUI"));
+  HeadNumUI* label = go ? go->GetComponent<HeadNumUI>() : nullptr;
+  if (!label) return;
+  go->transform()->SetParent(root->transform(), false);
+  m_HeadNumUI = go;
   label->Show();
   Transform* anchor = transform()->Find("HeadUI");
   label->FlowTarget(anchor ? anchor : transform());
@@ -82,7 +88,10 @@ void EndModelMono::HeadUI() {
 HeadNumUI* EndModelMono::headNumUI() const { return m_HeadNumUI ? m_HeadNumUI->GetComponent<HeadNumUI>() : nullptr; }
 
 void EndModelMono::RemoveAll() {
-  if (GameObject* label = m_HeadNumUI.get()) engine::Destroy(label);
+  if (GameObject* label = m_HeadNumUI.get()) {
+    if (Pool* pool = Pool::Existing()) pool->Recycle(label);
+    else engine::Destroy(label);
+  }
   m_HeadNumUI.reset();
 }
 

@@ -42,6 +42,12 @@ void PartWall::Init() {
   m_target = FindDeep(transform(), "target");
   if (GameObject* board = m_target.get()) board->transform()->SetLocalScale({1, static_cast<float>(Cost), 0.1f});
   if (Cost == 0) Hide();
+  // A drop is taken once the squad is past the edge. Lowered in front of
+  // it, the squad would stand inside the higher road's ground, and the
+  // controller pushes it out through the nearest face: off the side of the
+  // road when the squad runs near that side.
+  if (Cost < 0)
+    if (auto* contact = GetComponent<BoxCollider>()) contact->center.z = kDropContactPastEdge + contact->size.z * 0.5f;
   if (!m_water) return;
   int n = static_cast<int>(m_lenght);
   if (n < 5) return;
@@ -101,14 +107,13 @@ void PartJump::TriggerEnter(Collider& /*other*/) {
   SoundExtension::PlaySound(SoundMgr::Instance(), "jump", false);
   m_flyEnd = m_child->transform()->position() + Vector3{0, static_cast<float>(Value), 0};
   player->SetJump(m_flyEnd, Value);
-  Ref<PartJump> self(this);
-  Ref<::Player> squad(player);
-  int value = Value;
   m_join.Kill();
-  // Tied to the part: a level torn down in between calls nothing.
-  m_join = tw::DelayedCall(kJoinDelay, [self, squad, value] {
-             if (::Player* p = squad.get()) p->AddMaxDown(value);
-             if (PartJump* part = self.get()) part->RecycleWaiting();
+  // Tied to the part (a level torn down in between calls nothing), so the
+  // call may hold the part itself; a pointer alone also keeps the call's
+  // storage inside the tween.
+  m_join = tw::DelayedCall(kJoinDelay, [this] {
+             if (::Player* p = Player()) p->AddMaxDown(Value);
+             RecycleWaiting();
            }).SetTarget(this);
 }
 

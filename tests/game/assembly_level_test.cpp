@@ -283,6 +283,28 @@ TEST_F(AssemblyTest, ThePoolIsWarmedOnceWithOneIdleCopyOfEach) {
   EXPECT_EQ(pool->IdleCount("Effect/effect_add"), 1u);
 }
 
+// A boot reads the level configuration and warms the pool ahead of the
+// first level; that level then reads nothing again.
+TEST_F(AssemblyTest, APreloadReadsTheConfigurationAndWarmsThePoolBeforeTheFirstLevel) {
+  mgr()->SetGroupList(std::nullopt);
+  mgr()->Preload();
+  LevelGroupConfigList* list = mgr()->groupList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->GetConfig("T_B"), nullptr);
+  EXPECT_TRUE(mgr()->preLoaded());
+  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), 1u);
+  EXPECT_EQ(Pool::Instance()->IdleCount("Player/player_1"), 1u);
+  mgr()->Preload();  // a second call changes nothing
+  EXPECT_EQ(mgr()->groupList(), list);
+  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), 1u);
+
+  ASSERT_TRUE(mgr()->LoadLevel(900));
+  EXPECT_EQ(mgr()->groupList(), list);
+  EXPECT_EQ(mgr()->placedGroups().size(), 5u);  // four groups and the finish
+  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), 1u);
+  EXPECT_EQ(Pool::Instance()->IdleCount("Player/player_1"), 0u);
+}
+
 TEST_F(AssemblyTest, ANewSkinRebuildsTheSquadInThatSkin) {
   ASSERT_TRUE(mgr()->LoadLevel(901));
   Ref<Player> first = squad();

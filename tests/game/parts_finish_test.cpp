@@ -11,6 +11,7 @@
 #include "game/Parts/PartEndAnimal.h"
 #include "game/Parts/PartEndStep.h"
 #include "tests/game/PartTestSupport.h"
+#include "core/Pool.h"
 #include "ui/HeadNumUI.h"
 
 using namespace engine;
@@ -142,8 +143,13 @@ TEST_F(EndAnimalTest, AModelReactsToItsFirstTouchOnlyAndShowsItsCostAfterTheFini
     EXPECT_EQ(m->headNumUI()->text()->text(), std::to_string(m->Cost));
   }
   Ref<GameObject> label = part->models()[0]->headNumUI()->gameObject();
+  size_t idle = Pool::Instance()->IdleCount("UI/HeadNumUI");
+  size_t shown = part->models().size();
   part->Destroy();
-  EXPECT_FALSE(label);
+  // The labels go back to the pool, off the screen.
+  ASSERT_TRUE(label);
+  EXPECT_FALSE(label->activeInHierarchy());
+  EXPECT_EQ(Pool::Instance()->IdleCount("UI/HeadNumUI"), idle + shown);
 }
 
 // ------------------------------------------------------------ end steps

@@ -10,6 +10,7 @@
 #include "game/Parts/PartGeneralGoods.h"
 #include "game/Parts/PartJump.h"
 #include "game/Parts/PartNPC.h"
+#include "game/Parts/PartRoad.h"
 #include "game/Parts/PartVideo.h"
 #include "game/Parts/PartWall.h"
 #include "monetisation/VideoADPlayMgr.h"
@@ -91,6 +92,34 @@ TEST_F(WallJumpTest, ClimbingAWallCostsItsHeightAndLiftsTheSquad) {
     EXPECT_EQ(run()->Life, c.left);
     EXPECT_FLOAT_EQ(squad()->transform()->position().y, y + c.lift);
     EXPECT_EQ(squad()->lost(), c.left == 0);
+  }
+}
+
+// A road 4 units up ends in a drop onto a road at 0; the squad runs straight
+// over the edge, wherever across the road it runs.
+TEST_F(WallJumpTest, ASquadRunningOverADropLandsOnTheLowerRoadAndRunsOn) {
+  for (float x : {0.0f, 0.9f, 1.4f, -1.4f}) {
+    SCOPED_TRACE(x);
+    ASSERT_TRUE(mgr()->LoadLevel(1));
+    RunFrames(1);
+    group = GameObject::Create("DropGroup");
+    group->transform()->SetParent(mgr()->LevelRoot()->transform(), false);
+    group->transform()->SetLocalPosition({0, 0, 400});
+    for (float z : {0.0f, 15.0f}) {
+      Spawn<PartRoad>(MakeRecord<PartRoadConfig>("road_15", {0, 4, z}, LayerEnum::Plane));
+      Spawn<PartRoad>(MakeRecord<PartRoadConfig>("road_15", {0, 0, z + 30}, LayerEnum::Plane));
+    }
+    Wall(-4)->transform()->SetLocalPosition({0, 4, 30});
+    SetSquad(5);
+    squad()->transform()->SetPosition({x, 4.05f, 415});
+    mgr()->GameStart();
+    RunUntil([&] { return squad()->transform()->position().z > 440 || squad()->lost(); }, 60 * 5);
+    Vector3 at = squad()->transform()->position();
+    EXPECT_FALSE(squad()->lost());
+    EXPECT_EQ(run()->Life, 5);
+    EXPECT_GT(at.z, 440);
+    EXPECT_NEAR(at.y, 0, 0.05f);
+    EXPECT_NEAR(at.x, x, 0.05f);
   }
 }
 

@@ -184,3 +184,19 @@ TEST_F(LevelRunTest, AnAutoplayedLevelIsWonAndPaidByTheRules) {
   }
   EXPECT_NEAR(r.seconds, r.frames / 60.0, 1e-9);
 }
+
+// Level 18 with seed 16 draws a drop of 4 that the autoplayed squad reaches
+// near the side of the road: it lands on the lower road and the run ends.
+TEST_F(LevelRunTest, AnAutoplayedSquadStaysOnTheTrackOverADrop) {
+  LevelRunner runner(*platform);
+  Random::InitState(16);
+  ASSERT_TRUE(runner.Load(18));
+  bool drops = false;
+  for (const GameLevelMgr::PlacedGroup& g : GameLevelMgr::Instance()->placedGroups()) drops = drops || g.layer < 0;
+  ASSERT_TRUE(drops);
+  AutoPilot pilot(*platform);
+  LevelRunResult r = runner.Play(&pilot);
+  EXPECT_FALSE(r.fellOffAt.has_value());
+  EXPECT_TRUE(r.finished);
+  EXPECT_GT(r.membersAtFinish, 0);
+}

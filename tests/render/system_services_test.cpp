@@ -90,6 +90,29 @@ TEST_F(SystemServicesTest, AHeadlessRunRecordsInsteadOfDoing) {
   EXPECT_EQ(SystemServices::GetClipboardText(), "");
 }
 
+// The record is a ring: once full, each new request replaces the oldest,
+// and the record still reads oldest first.
+TEST_F(SystemServicesTest, AFullRecordDropsTheOldestAndKeepsTheOrder) {
+  const long long extra = 3;
+  const long long total = static_cast<long long>(SystemServices::kMaxRecordedEvents) + extra;
+  SystemServices::OpenURL("https://tolvan.example/first");
+  for (long long ms = 2; ms <= total; ++ms) SystemServices::Vibrate(ms);
+  const auto& e = SystemServices::events();
+  ASSERT_EQ(e.size(), SystemServices::kMaxRecordedEvents);
+  EXPECT_EQ(e.front().milliseconds, extra + 1) << "the first requests are gone";
+  EXPECT_EQ(e.back().milliseconds, total);
+  long long expected = extra + 1;
+  for (const SystemEvent& event : e) {
+    EXPECT_EQ(event.milliseconds, expected++);
+    EXPECT_EQ(event.text, "") << "an entry that held the link keeps nothing of it";
+  }
+  SystemServices::ClearEvents();
+  EXPECT_TRUE(e.empty());
+  SystemServices::Vibrate(7);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].milliseconds, 7);
+}
+
 TEST_F(SystemServicesTest, ADesktopBackendSeesOnlyCheckedLinks) {
   std::vector<std::string> opened;
   std::string clipboard = "from another program";

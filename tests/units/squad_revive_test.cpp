@@ -107,3 +107,36 @@ TEST_F(SquadReviveTest, RunsThatAreNotLostAreLeftAlone) {
   EXPECT_TRUE(p->lost());
   EXPECT_EQ(p->Data()->Life, 0);
 }
+
+// Past the end of the floor the squad falls: below the track its members are
+// lost like any others and the run ends as lost; a revive brings it back
+// where it last stood.
+TEST_F(SquadReviveTest, ASquadThatFallsOffTheTrackLosesTheRunAndARevivePutsItBack) {
+  Player* p = MakeSquad();
+  p->ChangeTeam(2);
+  p->transform()->SetPosition({0, 0.1f, 345});
+  p->GameStart();
+  RunSeconds(1);
+  ASSERT_GT(p->transform()->position().z, 350);  // off the floor, falling
+  EXPECT_FALSE(p->lost());
+  RunSeconds(1.5);
+  EXPECT_TRUE(p->lost());
+  EXPECT_TRUE(p->fellOff());
+  EXPECT_EQ(p->Data()->Life, 0);
+  EXPECT_EQ(p->MonsterCount(), 0);
+  EXPECT_EQ(p->Data()->State, PlayerState::None);
+  float stoppedY = p->transform()->position().y;
+  EXPECT_LT(stoppedY, p->fallLimitY());
+  RunSeconds(1.6);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0].win);
+  EXPECT_EQ(p->transform()->position().y, stoppedY);  // no longer falling
+
+  p->GameRevive(4);
+  EXPECT_EQ(p->Data()->Life, 4);
+  EXPECT_FALSE(p->fellOff());
+  Vector3 back = p->transform()->position();
+  EXPECT_NEAR(back.y, 0, 0.01f);
+  EXPECT_GT(back.z, 349);
+  EXPECT_LE(back.z, 350.4f);
+}

@@ -238,7 +238,7 @@ LEVELS = [
     (29, 1, 9, 4, [401, 402], [431, 432]),
     (30, 2, 8, 7, [701], [731]),
     (31, 1, 9, 4, [401, 402], [431, 432]),
-    (32, 1, 11, 4, [401, 402], [431, 432]),
+    (32, 1, 13, 4, [401, 402], [431, 432]),
 ]
 # Challenge entries: (entry id, required level, first reward, extra members, level id, group number).
 CHALLENGES = [

@@ -68,7 +68,20 @@ const std::filesystem::path& DefaultFontFile() {
 }
 }  // namespace
 
-TextRenderer::TextRenderer() { spare_.reserve(kSpareEntries); }
+TextRenderer::TextRenderer() {
+  // Spare entries (with room for a typical key) and buckets from the start:
+  // a text met for the first time in the middle of a run then allocates
+  // nothing for its cache entry.
+  spare_.reserve(kSpareEntries);
+  textures_.reserve(kCachedTexts);
+  for (size_t i = 0; i < kSpareEntries; ++i) {
+    std::string key;
+    key.reserve(kKeyRoom);
+    key.assign(1, '\x1e');
+    AppendNumber(key, static_cast<int>(i));
+    spare_.push_back(textures_.extract(textures_.try_emplace(std::move(key)).first));
+  }
+}
 TextRenderer::~TextRenderer() { Shutdown(); }
 
 const std::filesystem::path& TextRenderer::FallbackFontFile() {

@@ -46,6 +46,8 @@ class TextRenderer {
   };
   using Textures = std::unordered_map<std::string, Cached>;
   static constexpr size_t kSpareEntries = 64;
+  static constexpr size_t kCachedTexts = 512;  // buckets made at the start
+  static constexpr size_t kKeyRoom = 160;      // font file, size, wrap and text
 
   void* FontAt(const std::string& file, int px);  // TTF_Font*
   // The entry for key_, made from a spare one when there is one.
