@@ -1,10 +1,13 @@
 #include "game/Init.h"
 
+#include "game/GameLevelMgr.h"
+
 #include "chain/api/NFTConfig.h"
 #include "chain/api/NFTServer.h"
 #include "engine/log/Debug.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/ui/GUI.h"
+#include "game/GameLevelMgr.h"
 #include "game/GameMain.h"
 #include "monetisation/AdMediationHelper.h"
 #include "monetisation/AnalyticsHelper.h"
@@ -84,6 +87,10 @@ Routine Init::Boot() {
   if (UIRoot* root = UIRoot::Instance())
     if (Image* splash = root->Splash.get()) splash->gameObject()->SetActive(false);
   m_boot = {};
+  // The first level's one-off loading (the level configuration, the pool)
+  // happens now, while the opening screen shows for its seconds, so the
+  // first level starts without a hitch.
+  GameLevelMgr::Instance()->Preload();
   NFTServer::Instance()->Check(GateCallback());
 }
 

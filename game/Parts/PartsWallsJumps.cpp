@@ -47,7 +47,8 @@ void PartWall::Init() {
   // controller pushes it out through the nearest face: off the side of the
   // road when the squad runs near that side.
   if (Cost < 0)
-    if (auto* contact = GetComponent<BoxCollider>()) contact->center.z = kDropContactPastEdge + contact->size.z * 0.5f;
+    if (auto* contact = GetComponent<BoxCollider>())
+      contact->center = Vector3{contact->center.x, contact->center.y, kDropContactPastEdge + contact->size.z * 0.5f};
   if (!m_water) return;
   int n = static_cast<int>(m_lenght);
   if (n < 5) return;
