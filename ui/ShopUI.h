@@ -21,7 +21,11 @@ class ShopUI : public engine::Behaviour, public UIInterface {
  public:
   static constexpr float kCameraTurn = 0.5f;
   static constexpr float kShopFieldOfView = 25;
-  static engine::Vector3 ShopCameraEuler() { return {27.6f, -13.14f, 0}; }
+  // The main camera's angles while the shop is open. From the level's start
+  // pose (0, 12, -14) this pitch frames the squad above the shop's bottom
+  // panel, in the open band below the top bar; a shallower pitch leaves the
+  // squad hidden behind the panel.
+  static engine::Vector3 ShopCameraEuler() { return {50, -13.14f, 0}; }
 
   engine::Ref<engine::Button> CloseBtn;
   engine::Ref<engine::Button> Btn1;  // buy with diamonds

@@ -1,6 +1,7 @@
 // The skin shop in the world between two levels: buying a random skin for
-// 1000 diamonds, choosing a skin, the camera's turn to the squad and back,
-// and the unlock buttons once every skin is unlocked.
+// 1000 diamonds, choosing a skin, the camera's turn to the squad (which
+// then stands in the open band above the bottom panel) and back, and the
+// unlock buttons once every skin is unlocked.
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,26 @@ TEST_F(ShopTest, TheCameraTurnsToTheSquadAndBackToWhereItWas) {
   EXPECT_TRUE(down->activeSelf());
   // The main screen finds the same shop next time.
   EXPECT_EQ(UIRoot::Instance()->FindUI<ShopUI>(), shop);
+}
+
+TEST_F(ShopTest, AtTheEndOfTheTurnTheSquadStandsInTheGapAboveThePanel) {
+  LoadLevel();
+  ShopUI* shop = OpenShop();
+  RunSeconds(0.6);
+  // The open band of the screen: between the top bar and the bottom panel.
+  auto edge = [](GameObject* go, int corner) {
+    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    return Canvas::Of(go)->WorldToScreenPoint(rt->GetWorldCorners()[static_cast<size_t>(corner)]).y;
+  };
+  const float panelTop = edge(shop->transform()->Find("Down")->gameObject(), 1);
+  const float barBottom = edge(shop->transform()->Find("Top")->gameObject(), 0);
+  ASSERT_LT(panelTop, barBottom);
+  Vector3 at = mainCamera()->WorldToScreenPoint(squad()->transform()->position());
+  EXPECT_GT(at.z, 0) << "in front of the camera";
+  EXPECT_GT(at.x, 0);
+  EXPECT_LT(at.x, static_cast<float>(Screen::width()));
+  EXPECT_GT(at.y, panelTop);
+  EXPECT_LT(at.y, barBottom);
 }
 
 TEST_F(ShopTest, ReopeningWhileItClosesEndsAtThePoseFromBeforeTheFirstOpening) {
