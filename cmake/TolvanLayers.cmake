@@ -39,17 +39,15 @@ set(TOLVAN_LAYER_RULES
   "engine/routine: engine"
   "engine/json: engine"
   # Files that still include a layer their folder may not, each with what
-  # it includes. They leave this list as they move to the seams: the screens
-  # ask for videos through core/VideoAdGate.h; the boot and the game flow,
-  # which start the ad, analytics and chain services, await theirs.
+  # it includes. They leave this list as they move to seams: the boot and the
+  # game flow start the ad, analytics and chain services; the main screen
+  # asks the chain client whether a wallet is logged in and the network
+  # helper whether a start may go ahead; the success screen hands a win to
+  # the level-earnings entry.
   "game/Init.cpp: chain/api monetisation game units ui core engine"
   "game/GameMain.cpp: monetisation game units ui core engine"
-  "ui/ActiveSkinUI.cpp: monetisation game units ui core engine"
-  "ui/ActiveUI.cpp: monetisation game units ui core engine"
-  "ui/FailUI.cpp: monetisation game units ui core engine"
-  "ui/LookVideoUI.cpp: monetisation game units ui core engine"
   "ui/MainUI.cpp: chain/api monetisation game units ui core engine"
-  "ui/SucceedUI.cpp: chain/api monetisation game units ui core engine"
+  "ui/SucceedUI.cpp: chain/api game units ui core engine"
 )
 
 function(tolvan_warnings target)

@@ -1,8 +1,8 @@
 #include "ui/ActiveSkinUI.h"
 
 #include "core/User.h"
+#include "core/VideoAdGate.h"
 #include "engine/object/ComponentRegistry.h"
-#include "monetisation/VideoADPlayMgr.h"
 
 using namespace engine;
 
@@ -15,7 +15,7 @@ void ActiveSkinUI::Awake() {
     if (Transform* t = transform()->Find("CancelBtn")) CancelBtn = t->gameObject()->GetComponent<Button>();
   if (Button* look = LookBtn.get())
     look->onClick.AddListener([this] {
-      VideoADPlayMgr::Instance()->Open([](bool watched) {
+      VideoAdGate::Open([](bool watched) {
         if (watched) GrantSkin();
       });
       Hide();

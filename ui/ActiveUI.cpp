@@ -1,7 +1,7 @@
 #include "ui/ActiveUI.h"
 
+#include "core/VideoAdGate.h"
 #include "engine/object/ComponentRegistry.h"
-#include "monetisation/VideoADPlayMgr.h"
 
 using namespace engine;
 
@@ -15,7 +15,7 @@ void ActiveUI::Awake() {
   if (Button* look = LookBtn.get())
     look->onClick.AddListener([this] {
       // The video grants nothing: it is a thank-you for the unlock.
-      VideoADPlayMgr::Instance()->Open([](bool) {});
+      VideoAdGate::Open([](bool) {});
       Hide();
     });
   if (Button* cancel = CancelBtn.get()) cancel->onClick.AddListener([this] { Hide(); });

@@ -1,9 +1,9 @@
 #include "ui/FailUI.h"
 
 #include "core/ReferencePool.h"
+#include "core/VideoAdGate.h"
 #include "engine/object/ComponentRegistry.h"
 #include "game/GameMain.h"
-#include "monetisation/VideoADPlayMgr.h"
 
 using namespace engine;
 namespace tw = engine::tween;
@@ -54,7 +54,7 @@ void FailUI::OnLook() {
   if (m_left) return;
   m_left = true;
   const int revive = value;
-  VideoADPlayMgr::Instance()->Open([revive](bool watched) {
+  VideoAdGate::Open([revive](bool watched) {
     if (watched) {
       // The squad stands up again where it fell, with `revive` members.
       auto* args = ReferencePool::Acquire<EventMsgArgs_Revive>();

@@ -4,10 +4,10 @@
 
 #include "core/ReferencePool.h"
 #include "core/User.h"
+#include "core/VideoAdGate.h"
 #include "engine/log/Debug.h"
 #include "engine/object/ComponentRegistry.h"
 #include "game/GameMain.h"
-#include "monetisation/VideoADPlayMgr.h"
 
 using namespace engine;
 
@@ -36,7 +36,7 @@ void LookVideoUI::Hide() { gameObject()->SetActive(false); }
 
 void LookVideoUI::OnLook() {
   const int value = m_value;
-  VideoADPlayMgr::Instance()->Open([value](bool watched) {
+  VideoAdGate::Open([value](bool watched) {
     Debug::Log(std::string(" 看视频返回的状态 ") + (watched ? "True" : "False"));
     if (!watched) return;
     GameData& data = User::Instance()->Data();

@@ -8,6 +8,7 @@
 #include "core/SoundExtension.h"
 #include "core/SoundMgr.h"
 #include "core/User.h"
+#include "core/VideoAdGate.h"
 #include "engine/log/Debug.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/random/Random.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/UITween.h"
 #include "game/GameLevelMgr.h"
 #include "game/GameMain.h"
-#include "monetisation/VideoADPlayMgr.h"
 #include "ui/ActiveSkinUI.h"
 #include "ui/ActiveUI.h"
 #include "ui/SpriteArray.h"
@@ -196,7 +196,7 @@ void SucceedUI::OnLook() {
   if (!m_isClose || m_left) return;
   m_left = true;
   Ref<SucceedUI> self(this);
-  VideoADPlayMgr::Instance()->Open([self](bool watched) {
+  VideoAdGate::Open([self](bool watched) {
     SucceedUI* ui = self.get();
     if (!ui) return;
     if (watched) {
