@@ -5,6 +5,10 @@
 
 using namespace engine;
 
+namespace {
+constexpr size_t kProgress = 0;
+}  // namespace
+
 AniPlay::AniPlay(Transform* target) : m_Own(target) {
   if (!target) return;
   for (Transform* child : target->children()) {
@@ -69,8 +73,16 @@ void AniPlay::Update(float dt) {
     m_temp -= m_animLen;
     m_playOnce = true;
   }
-  m_MaterialPropertyBlock.SetFloat("_Progress", m_animLen > 0 ? m_temp / m_animLen : 0.0f);
-  renderer->SetPropertyBlock(m_MaterialPropertyBlock);
+  float progress = m_animLen > 0 ? m_temp / m_animLen : 0.0f;
+  // "_Progress" is the block's first float (set in the constructor).
+  m_MaterialPropertyBlock.SetFloatAt(kProgress, progress);
+  if (!m_blockChanged && m_blockWrite != 0 && renderer->propertyBlockWrite() == m_blockWrite) {
+    renderer->SetPropertyBlockFloat(kProgress, progress);
+  } else {
+    renderer->SetPropertyBlock(m_MaterialPropertyBlock);
+    m_blockChanged = false;
+  }
+  m_blockWrite = renderer->propertyBlockWrite();
 }
 
 void AniPlay::Hide() {
@@ -83,4 +95,5 @@ void AniPlay::SetColor(Color color, Color specularColor, float gloss) {
   m_MaterialPropertyBlock.SetColor("_Color", color);
   m_MaterialPropertyBlock.SetColor("_SpecularColor", specularColor);
   m_MaterialPropertyBlock.SetFloat("_Gloss", gloss);
+  m_blockChanged = true;
 }

@@ -7,6 +7,7 @@
 // so every member of a squad shares one material and still animates on its
 // own phase.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,4 +52,10 @@ class AniPlay {
   bool m_playOnce = false;
   bool m_Hide = false;
   engine::MaterialPropertyBlock m_MaterialPropertyBlock;
+  // The renderer's block write that copied m_MaterialPropertyBlock in
+  // (0: none yet), and whether the block changed since other than its
+  // progress: while the renderer's block is still that write and the block
+  // is unchanged, a frame sets only the progress in place.
+  uint64_t m_blockWrite = 0;
+  bool m_blockChanged = true;
 };

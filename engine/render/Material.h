@@ -63,6 +63,9 @@ using MaterialPtr = std::shared_ptr<Material>;
 class MaterialPropertyBlock {
  public:
   void SetFloat(std::string_view property, float value);
+  // Sets the float at an index of floats() (one the block already holds),
+  // without looking its name up.
+  void SetFloatAt(size_t index, float value) { floats_[index].second = value; }
   void SetColor(std::string_view property, Color value);
   void SetTexture(std::string_view property, TexturePtr texture);
   bool HasFloat(std::string_view property) const { return FindFloat(property) != nullptr; }

@@ -4,6 +4,7 @@
 // among transparent surfaces. Enabled renderers on active objects are kept
 // in a list that the renderer walks every frame.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -25,7 +26,20 @@ class Renderer : public Behaviour {
   // call, like editing "the renderer's material" rather than the shared one).
   Material& InstantiateMaterial();
 
-  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+    blockWrite_ = ++blockWrites_;
+  }
+  // Sets one float of the block in place (its index in floats()).
+  void SetPropertyBlockFloat(size_t index, float value) {
+    block_.SetFloatAt(index, value);
+    blockWrite_ = ++blockWrites_;
+  }
+  // Which write left the block as it is: a number no other write of any
+  // renderer has, 0 for a renderer whose block was never written. A caller
+  // that remembers the number of its own write knows, while it still
+  // matches, that the block holds what it wrote.
+  uint64_t propertyBlockWrite() const { return blockWrite_; }
   void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
   const MaterialPropertyBlock& propertyBlock() const { return block_; }
   bool HasPropertyBlock() const { return !block_.isEmpty(); }
@@ -50,6 +64,8 @@ class Renderer : public Behaviour {
 
  private:
   MaterialPropertyBlock block_;
+  uint64_t blockWrite_ = 0;
+  static inline uint64_t blockWrites_ = 0;
   bool ownsMaterial_ = false;
   int slot_ = -1;
 };

@@ -144,6 +144,44 @@ TEST_F(AniPlayTest, ColoursGoToThePropertyBlockWithTheNextUpdate) {
   EXPECT_EQ(block.GetFloat("_Gloss"), 0.25f);
 }
 
+TEST_F(AniPlayTest, TheRendererHoldsTheWholeBlockAfterEveryUpdate) {
+  AniPlay& a = *Member()->GetComponent<Monster>()->aniPlay();
+  a.Play(AniDefine::Run, true);
+  MeshRenderer* r = a.RendererOf(AniDefine::Run);
+  auto progress = [&] { return a.animLength() > 0 ? a.playTime() / a.animLength() : 0.0f; };
+  a.Update(0.01f);
+  a.Update(0.01f);  // the progress alone, in place
+  EXPECT_EQ(r->propertyBlock().GetFloat("_Progress"), progress());
+  EXPECT_FALSE(r->propertyBlock().HasColor("_Color"));
+
+  // A colour set in the middle of the cycle arrives with the next update.
+  a.SetColor(Color::red(), Color::white(), 0.25f);
+  a.Update(0.01f);
+  EXPECT_EQ(r->propertyBlock().GetColor("_Color"), Color::red());
+  EXPECT_EQ(r->propertyBlock().GetFloat("_Gloss"), 0.25f);
+  a.Update(0.01f);
+  EXPECT_EQ(r->propertyBlock().GetFloat("_Progress"), progress());
+  EXPECT_EQ(r->propertyBlock().GetColor("_Color"), Color::red());
+
+  // Someone else's block on the renderer is replaced by the whole of the
+  // player's, not patched.
+  MaterialPropertyBlock other;
+  other.SetFloat("_Other", 7.0f);
+  r->SetPropertyBlock(other);
+  a.Update(0.01f);
+  EXPECT_FALSE(r->propertyBlock().HasFloat("_Other"));
+  EXPECT_EQ(r->propertyBlock().GetFloat("_Progress"), progress());
+  EXPECT_EQ(r->propertyBlock().GetColor("_SpecularColor"), Color::white());
+
+  // Back from another animation: its renderer gets the whole block again.
+  a.Play(AniDefine::Idle, true);
+  a.Update(0.01f);
+  a.Play(AniDefine::Run, true);
+  a.Update(0.01f);
+  EXPECT_EQ(r->propertyBlock().GetFloat("_Progress"), progress());
+  EXPECT_EQ(r->propertyBlock().GetColor("_Color"), Color::red());
+}
+
 TEST_F(AniPlayTest, MembersAnimateEveryFrame) {
   Monster* m = Member()->GetComponent<Monster>();
   m->SetAni(AniDefine::Run);
