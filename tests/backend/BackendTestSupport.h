@@ -24,7 +24,7 @@
 
 #include "backend/Crypto.h"
 #include "backend/Server.h"
-#include "tests/backend/PgTestCluster.h"
+#include "tests/backend/PgClusterTestSupport.h"
 
 namespace backend_test {
 

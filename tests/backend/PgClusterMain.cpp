@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "tests/backend/PgTestCluster.h"
+#include "tests/backend/PgClusterTestSupport.h"
 
 int main(int argc, char** argv) {
   using backend_test::PgTestCluster;

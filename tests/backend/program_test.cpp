@@ -9,7 +9,7 @@
 #include <iostream>
 #include <thread>
 
-#include "tests/backend/BackendProgram.h"
+#include "tests/backend/BackendProgramTestSupport.h"
 #include "tests/backend/BackendTestSupport.h"
 
 using namespace backend_test;

@@ -3,7 +3,7 @@
 // bursts of double-spend attempts spread over the processes never overspend.
 #include <thread>
 
-#include "tests/backend/BackendProgram.h"
+#include "tests/backend/BackendProgramTestSupport.h"
 #include "tests/backend/BackendTestSupport.h"
 
 using namespace backend_test;
