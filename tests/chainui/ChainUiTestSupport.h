@@ -31,32 +31,11 @@
 #include "engine/system/SystemServices.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/chain/ChainBackendSupport.h"
 #include "tests/support/TestWorld.h"
 #include "ui/UIRoot.h"
 
 namespace tolvan::test {
-
-// Making an RSA key pair takes seconds under the sanitizers and every test
-// runs in a process of its own: the first back end's key pair is kept in the
-// temporary folder and copied for the others.
-inline void SeedChainUiBackendKeys(const std::filesystem::path& dataDir) {
-  namespace fs = std::filesystem;
-  const fs::path cache = fs::temp_directory_path() / "tolvan-backend-test-keys";
-  const fs::path pem = cache / "rsa_private.pem";
-  std::error_code ec;
-  fs::create_directories(cache, ec);
-  if (!fs::exists(pem)) {
-    backend::RsaKey key;
-    std::string error;
-    if (!key.Generate(2048, &error)) return;
-    fs::path tmp = cache / ("rsa_private.pem." + std::to_string(::getpid()));
-    if (!backend::WriteSecretFile(tmp, key.PrivatePem(), &error)) return;
-    fs::rename(tmp, pem, ec);  // whole file or none for concurrent test processes
-  }
-  fs::create_directories(dataDir, ec);
-  fs::copy_file(pem, dataDir / "rsa_private.pem", fs::copy_options::overwrite_existing, ec);
-  fs::permissions(dataDir / "rsa_private.pem", fs::perms::owner_read | fs::perms::owner_write, ec);
-}
 
 inline std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -112,7 +91,7 @@ class ChainScreenTest : public WorldTest {
     engine::SystemServices::Reset();
     backend::ServerOptions o;
     o.dataDir = dataDir / "backend";
-    SeedChainUiBackendKeys(o.dataDir);
+    SeedBackendKeys(o.dataDir);
     o.logToStderr = false;
     o.logRequests = true;  // one line per request: BackendRequests counts them
     o.threads = 8;
