@@ -93,7 +93,11 @@ TEST_F(OnboardingTest, ANewPlayerRegistersSeesAndCopiesTheWalletThenGetsTheGift)
   EXPECT_EQ(SystemServices::GetClipboardText(), words);
 
   // Complete: one login (a double tap too), the gate ends with true, the gift opens.
+  // The back end's answer is held over the double tap: an answer between the
+  // two taps would open the gift under the second one.
+  this->gate->Hold();
   QuickDoubleTap(reg, "Panel/CompleteBtn");
+  this->gate->Release();
   ASSERT_TRUE(RunUntil([] { return Showing<NFT_Gift>(); }));
   ASSERT_TRUE(RunUntilIdle());
   RunFrames(2);
