@@ -60,11 +60,7 @@ class OnboardingWindowTest : public tolvan::test::ChainFlowTest {
       skipReason_ = "xdotool is not installed (scripts/setup installs it)";
       return;
     }
-    server_ = new tolvan::test::XvfbServer();
-    if (!server_->Start(&skipReason_)) {
-      delete server_;
-      server_ = nullptr;
-    }
+    server_ = tolvan::test::StartSuiteServer(&skipReason_);
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -72,8 +68,7 @@ class OnboardingWindowTest : public tolvan::test::ChainFlowTest {
   }
   void SetUp() override {
     if (!server_) GTEST_SKIP() << "window tests skipped: " << skipReason_;
-    ::setenv("DISPLAY", server_->display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    tolvan::test::UseServer(*server_);
     ChainFlowTest::SetUp();
     if (HasFatalFailure()) return;
     WindowOptions o;

@@ -50,11 +50,7 @@ namespace {
 class ChainWindowTest : public tolvan::test::ChainScreenTest {
  protected:
   static void SetUpTestSuite() {
-    server_ = new tolvan::test::XvfbServer();
-    if (!server_->Start(&skipReason_)) {
-      delete server_;
-      server_ = nullptr;
-    }
+    server_ = tolvan::test::StartSuiteServer(&skipReason_);
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -68,8 +64,7 @@ class ChainWindowTest : public tolvan::test::ChainScreenTest {
     if (!server_) GTEST_SKIP() << "window tests skipped: " << skipReason_;
     if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
       GTEST_SKIP() << "window tests skipped: xdotool is not installed (scripts/setup installs it)";
-    ::setenv("DISPLAY", server_->display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    tolvan::test::UseServer(*server_);
     ChainScreenTest::SetUp();
     if (HasFatalFailure()) return;
     // The window is the only platform: its events are the input.

@@ -107,4 +107,20 @@ class XvfbServer {
   std::string display_;
 };
 
+// The one server of a test suite (made in SetUpTestSuite), or none with the
+// reason in `why`.
+inline XvfbServer* StartSuiteServer(std::string* why) {
+  auto* server = new XvfbServer();
+  if (server->Start(why)) return server;
+  delete server;
+  return nullptr;
+}
+
+// Points the windows this process opens at the server, drawn by Mesa's
+// software renderer.
+inline void UseServer(const XvfbServer& server) {
+  ::setenv("DISPLAY", server.display().c_str(), 1);
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
 }  // namespace tolvan::test

@@ -132,11 +132,7 @@ TOLVAN_REGISTER_COMPONENT(OverlayLabelProbe)
 class WindowTest : public tolvan::test::RenderTest {
  protected:
   static void SetUpTestSuite() {
-    server_ = new tolvan::test::XvfbServer();
-    if (!server_->Start(&skipReason_)) {
-      delete server_;
-      server_ = nullptr;
-    }
+    server_ = tolvan::test::StartSuiteServer(&skipReason_);
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -147,8 +143,7 @@ class WindowTest : public tolvan::test::RenderTest {
   }
   void SetUp() override {
     if (!server_) GTEST_SKIP() << "window tests skipped: " << skipReason_;
-    ::setenv("DISPLAY", server_->display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    tolvan::test::UseServer(*server_);
     RenderTest::SetUp();
   }
 

@@ -33,11 +33,7 @@ struct Rgb {
 class ScreensWindowTest : public tolvan::test::ScreenWorldTest {
  protected:
   static void SetUpTestSuite() {
-    server_ = new tolvan::test::XvfbServer();
-    if (!server_->Start(&skipReason_)) {
-      delete server_;
-      server_ = nullptr;
-    }
+    server_ = tolvan::test::StartSuiteServer(&skipReason_);
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -45,8 +41,7 @@ class ScreensWindowTest : public tolvan::test::ScreenWorldTest {
   }
   void SetUp() override {
     if (!server_) GTEST_SKIP() << "window tests skipped: " << skipReason_;
-    ::setenv("DISPLAY", server_->display().c_str(), 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    tolvan::test::UseServer(*server_);
     ScreenWorldTest::SetUp();
     WindowOptions o;
     o.vsync = false;
