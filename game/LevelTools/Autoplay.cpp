@@ -144,6 +144,8 @@ void Autoplay::Queue(InputEvent::Kind kind, Vector2 at, long inFrames) {
 }
 
 void Autoplay::BeforeFrame() {
+  // The tour's end is the end of the game: nothing more is played.
+  if (m_finished) return;
   if (m_options.steer) m_pilot.BeforeFrame();
   if (!m_options.taps || RunInProgress()) {
     m_waited = 0;
