@@ -152,11 +152,8 @@ void Autoplay::BeforeFrame() {
     return;
   }
   FollowVisit();
-  std::optional<Target> target =
-      m_options.tour.empty()
-          ? NextTarget()
-          : NextTarget([](std::string_view cls, const void* self) { return static_cast<const Autoplay*>(self)->TourTap(cls); },
-                       this);
+  auto tourTap = [](std::string_view c, const void* self) { return static_cast<const Autoplay*>(self)->TourTap(c); };
+  std::optional<Target> target = m_options.tour.empty() ? NextTarget() : NextTarget(tourTap, this);
   // The tour's end: the main screen of a normal level with nothing on it.
   if (target && target->screenClass == "MainUI" && StopDue() && !CurrentStop()->visit) {
     Debug::Log("autoplay tour: quit");

@@ -68,7 +68,9 @@ class Autoplay {
   // The taps of a screen class while the tour is on: the current visit's
   // buttons on its screen and its opener on a due main screen, else the table.
   const AutoplayTap* TourTap(std::string_view screenClass) const;
-  const AutoplayTourStop* CurrentStop() const { return m_stop < m_options.tour.size() ? &m_options.tour[m_stop] : nullptr; }
+  const AutoplayTourStop* CurrentStop() const {
+    return m_stop < m_options.tour.size() ? &m_options.tour[m_stop] : nullptr;
+  }
   bool StopDue() const;
   // Follows the current visit's screen: shown, then gone ends the visit.
   void FollowVisit();

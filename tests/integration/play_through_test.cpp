@@ -378,7 +378,8 @@ TEST_F(PlayThroughTest, TheBackEndPaidTheRegisteredWalletForEveryWin) {
   EXPECT_EQ(users[0][1], wallet["walletAddress"].get<std::string>());
   const std::string user = users[0][0];
 
-  auto creatures = db.Rows("SELECT id, type, eff_min, eff_max, stamina_max, stamina_left FROM tolvans WHERE user_id = " + user);
+  auto creatures =
+      db.Rows("SELECT id, type, eff_min, eff_max, stamina_max, stamina_left FROM tolvans WHERE user_id = " + user);
   ASSERT_EQ(creatures.size(), 1u) << "the gift creature only";
   const auto& gift = creatures[0];
   EXPECT_EQ(gift[1], "0");
@@ -447,7 +448,8 @@ TEST_F(PlayThroughTest, NoSecretReachedAPlainFile) {
   }
   for (const auto& [file, text] : files)
     for (const auto& [what, secret] : secrets)
-      EXPECT_EQ(text.find(secret), std::string::npos) << file << " holds the wallet's " << what;  // never the secret itself
+      // The message names the file and the kind of secret, never the secret.
+      EXPECT_EQ(text.find(secret), std::string::npos) << file << " holds the wallet's " << what;
 }
 
 }  // namespace play_through_test
