@@ -2,9 +2,9 @@
 // the embedded back end and a data folder of its own: the onboarding (a new
 // wallet), the gift, three levels won, a lost level retried and won, the
 // shop (a skin bought), the museum, a challenge played, and the end of the
-// game. The program runs once for the suite; each test reads one part of
-// what it left behind: the steps in the log, the analytics, the save record,
-// the back end's books, and that no secret reached a plain file.
+// game. The program runs once; the checks then read, one part each, what it
+// left behind: the steps in the log, the analytics, the save record, the
+// back end's books, and that no secret reached a plain file.
 //
 // The run is the same every time: every draw the game makes (the levels'
 // groups, the shop's skin) comes from its generator seeded by --seed, and
@@ -143,44 +143,42 @@ class Database {
 
 class PlayThroughTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    run_ = new PlayThrough;
-    if (!std::filesystem::exists(TOLVAN_RUN_PROGRAM)) return;
-    if (engine::Network::Probe() == engine::Reachability::NotReachable) return;
-    run_->dir = tolvan::test::MakeTempDir("playthrough");
-    run_->data = run_->dir / "data";
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(TOLVAN_RUN_PROGRAM)) << "build tolvan-run first: " << TOLVAN_RUN_PROGRAM;
+    run_.dir = tolvan::test::MakeTempDir("playthrough");
+    run_.data = run_.dir / "data";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(run_.dir, ec);
+  }
+
+  // The one run of the program; its output and its files' text go to run_.
+  void Play() {
     const std::string tour = "shop@" + std::to_string(kTourLevel) + ",museum@" + std::to_string(kTourLevel) +
                              ",challenge@" + std::to_string(kTourLevel) + ",quit";
     // Fifteen minutes of game time is far more than the tour takes; its
     // "quit" ends the program well before.
     const std::string cmd = Quote(TOLVAN_RUN_PROGRAM) + " --assets " +
                             Quote((tolvan::test::SourceDir() / "assets").string()) + " --data-dir " +
-                            Quote(run_->data.string()) + " --headless --seed " + std::to_string(kSeed) +
+                            Quote(run_.data.string()) + " --headless --seed " + std::to_string(kSeed) +
                             " --level " + std::to_string(kFirstLevel) + " --money " +
                             std::to_string(kStartDiamonds) + " --autoplay-tour " + tour + " --seconds 900 > " +
-                            Quote((run_->dir / "out.txt").string()) + " 2>&1";
+                            Quote((run_.dir / "out.txt").string()) + " 2>&1";
     const int rc = std::system(cmd.c_str());
-    run_->status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    run_->output = ReadText(run_->dir / "out.txt");
-    run_->log = ReadText(run_->data / "log.txt");
-    run_->analytics = ReadText(run_->data / "analytics.jsonl");
-    run_->prefs = ReadText(run_->data / "prefs.json");
+    run_.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    run_.output = ReadText(run_.dir / "out.txt");
+    run_.log = ReadText(run_.data / "log.txt");
+    run_.analytics = ReadText(run_.data / "analytics.jsonl");
+    run_.prefs = ReadText(run_.data / "prefs.json");
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (!run_->dir.empty()) std::filesystem::remove_all(run_->dir, ec);
-    delete run_;
-    run_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(TOLVAN_RUN_PROGRAM)) << "build tolvan-run first: " << TOLVAN_RUN_PROGRAM;
-    // The game's main screen refuses a start without a network.
-    if (run_->dir.empty()) GTEST_SKIP() << "this machine reports no network";
-    ASSERT_EQ(run_->status, 0) << run_->output;
-    ASSERT_NE(run_->log.find("autoplay tour: quit"), std::string::npos)
-        << "the play-through did not reach the end of its tour; the log's last lines:\n"
-        << Tail(run_->log, 40);
-  }
+
+  // What the run left behind, one part each.
+  void CheckSteps() const;
+  void CheckAnalytics() const;
+  void CheckSaveRecord() const;
+  void CheckBackEnd() const;
+  void CheckNoSecret() const;
 
   static std::string Head(const std::string& text, size_t lines) {
     auto all = Lines(text);
@@ -192,16 +190,16 @@ class PlayThroughTest : public ::testing::Test {
     std::vector<std::string> last(all.end() - static_cast<long>(std::min(lines, all.size())), all.end());
     return Joined(last);
   }
-  static nlohmann::json Save() {
-    auto prefs = nlohmann::json::parse(run_->prefs, nullptr, false);
+  nlohmann::json Save() const {
+    auto prefs = nlohmann::json::parse(run_.prefs, nullptr, false);
     if (!prefs.is_object() || !prefs.contains("TolvanRun_SAVE_DATA")) return {};
     return nlohmann::json::parse(prefs["TolvanRun_SAVE_DATA"].get<std::string>(), nullptr, false);
   }
   // The wallet record the game keeps in the protected store (the register
   // answer's data: address, words, token).
-  static nlohmann::json Wallet() {
+  nlohmann::json Wallet() const {
     engine::AppSettings s;
-    s.dataDir = run_->data;
+    s.dataDir = run_.data;
     s.consoleLevel = engine::LogLevel::None;
     std::string error;
     if (!engine::Application::Initialise(s, &error)) {
@@ -214,14 +212,12 @@ class PlayThroughTest : public ::testing::Test {
     return record.is_object() && record.contains("data") ? record["data"] : nlohmann::json();
   }
 
-  static PlayThrough* run_;
+  PlayThrough run_;
 };
-
-PlayThrough* PlayThroughTest::run_ = nullptr;
 
 // Every tap the player made, in order, and the game's own lines between
 // them: each step must follow the one before.
-TEST_F(PlayThroughTest, ThePlayerGoesThroughEveryStepInOrder) {
+void PlayThroughTest::CheckSteps() const {
   struct Step {
     std::string what, line;
   };
@@ -271,7 +267,7 @@ TEST_F(PlayThroughTest, ThePlayerGoesThroughEveryStepInOrder) {
   };
   steps.insert(steps.end(), tour.begin(), tour.end());
 
-  const std::string& log = run_->log;
+  const std::string& log = run_.log;
   size_t at = 0;
   std::string previous = "the start";
   for (const Step& step : steps) {
@@ -293,9 +289,9 @@ TEST_F(PlayThroughTest, ThePlayerGoesThroughEveryStepInOrder) {
 }
 
 // The progression events: every run's start and its end, in order.
-TEST_F(PlayThroughTest, TheAnalyticsRecordEveryRunInOrder) {
+void PlayThroughTest::CheckAnalytics() const {
   std::vector<std::string> events;
-  for (const auto& line : Lines(run_->analytics)) {
+  for (const auto& line : Lines(run_.analytics)) {
     auto e = nlohmann::json::parse(line, nullptr, false);
     if (!e.is_object()) continue;
     if (e.value("category", "") == "progression") {
@@ -315,14 +311,14 @@ TEST_F(PlayThroughTest, TheAnalyticsRecordEveryRunInOrder) {
   EXPECT_EQ(events, expected) << "events:\n" << Joined(events);
 }
 
-TEST_F(PlayThroughTest, TheSaveRecordHoldsTheRewardsThePurchaseAndTheChallenge) {
+void PlayThroughTest::CheckSaveRecord() const {
   const nlohmann::json save = Save();
-  ASSERT_TRUE(save.is_object()) << run_->prefs;
+  ASSERT_TRUE(save.is_object()) << run_.prefs;
   EXPECT_EQ(save["level"], kTourLevel) << "four levels won from " << kFirstLevel;
 
   // Diamonds: the start, each win's reward as the squad's result line gives
   // it, and the skin's price once.
-  const std::vector<int> rewards = WinRewards(run_->log);
+  const std::vector<int> rewards = WinRewards(run_.log);
   ASSERT_EQ(rewards.size(), 5u) << "one reward line a won run (25, 26, 27, 28, the challenge)";
   int beforeShop = kStartDiamonds;
   for (size_t i = 0; i < 4; ++i) beforeShop += rewards[i];
@@ -348,16 +344,16 @@ TEST_F(PlayThroughTest, TheSaveRecordHoldsTheRewardsThePurchaseAndTheChallenge) 
     if (kTourLevel > c.requireLevel)
       threats.push_back({{"ID", c.id}, {"LevelID", c.levelId}, {"FirstReward", c.id == table.front().id}});
   EXPECT_EQ(save["Threats"], threats);
-  EXPECT_EQ(Count(run_->log, "挑战关卡加成"), 1u);
-  EXPECT_NE(run_->log.find("挑战关卡加成  " + std::to_string(table.front().firstReward)), std::string::npos);
+  EXPECT_EQ(Count(run_.log, "挑战关卡加成"), 1u);
+  EXPECT_NE(run_.log.find("挑战关卡加成  " + std::to_string(table.front().firstReward)), std::string::npos);
   EXPECT_GE(rewards[4], table.front().firstReward);
 
   // The museum showed the record's end models (its line "group   index")
   // and changed nothing: the record still holds them.
-  const size_t museum = run_->log.find("autoplay tour: museum\n");
+  const size_t museum = run_.log.find("autoplay tour: museum\n");
   ASSERT_NE(museum, std::string::npos);
   std::smatch shown;
-  const std::string after = run_->log.substr(museum);
+  const std::string after = run_.log.substr(museum);
   ASSERT_TRUE(std::regex_search(after, shown, std::regex("\\n([0-9]+)   ([0-9]+)\\n"))) << Head(after, 10);
   EXPECT_EQ(std::stoi(shown[1]), save["EndGroupID"].get<int>());
   EXPECT_EQ(std::stoi(shown[2]), save["EndIndex"].get<int>());
@@ -367,10 +363,10 @@ TEST_F(PlayThroughTest, TheSaveRecordHoldsTheRewardsThePurchaseAndTheChallenge) 
 // The wallet the onboarding registered holds what the back end paid it: the
 // first check-in, and one level's earnings for each of the five wins the
 // game settled, each within the gift creature's range.
-TEST_F(PlayThroughTest, TheBackEndPaidTheRegisteredWalletForEveryWin) {
+void PlayThroughTest::CheckBackEnd() const {
   const nlohmann::json wallet = Wallet();
   ASSERT_TRUE(wallet.is_object() && wallet.contains("walletAddress")) << "no wallet in the protected store";
-  Database db(run_->data / "backend" / "backend.sqlite");
+  Database db(run_.data / "backend" / "backend.sqlite");
   ASSERT_TRUE(db.error().empty()) << db.error();
 
   auto users = db.Rows("SELECT id, address FROM users");
@@ -387,7 +383,7 @@ TEST_F(PlayThroughTest, TheBackEndPaidTheRegisteredWalletForEveryWin) {
   EXPECT_EQ(std::stoll(gift[3]), kGiftEffMax);
   EXPECT_EQ(std::stoll(gift[4]), kGiftStamina);
 
-  const size_t settled = Count(run_->log, "autoplay taps NFT_Result/SkipBtn");
+  const size_t settled = Count(run_.log, "autoplay taps NFT_Result/SkipBtn");
   EXPECT_EQ(settled, 5u);
   EXPECT_EQ(std::stoll(gift[5]), kGiftStamina - static_cast<std::int64_t>(settled)) << "one stamina point a win";
 
@@ -432,7 +428,7 @@ TEST_F(PlayThroughTest, TheBackEndPaidTheRegisteredWalletForEveryWin) {
 // The recovery words and the session token stay in the protected store:
 // none of the other files of the data folder (the back end's database keeps
 // only their hashes), nor the console, holds them.
-TEST_F(PlayThroughTest, NoSecretReachedAPlainFile) {
+void PlayThroughTest::CheckNoSecret() const {
   const nlohmann::json wallet = Wallet();
   ASSERT_TRUE(wallet.is_object());
   std::vector<std::pair<std::string, std::string>> secrets;
@@ -440,16 +436,46 @@ TEST_F(PlayThroughTest, NoSecretReachedAPlainFile) {
     if (wallet.contains(field) && wallet[field].is_string() && !wallet[field].get<std::string>().empty())
       secrets.emplace_back(field, wallet[field].get<std::string>());
   ASSERT_EQ(secrets.size(), 2u) << "the wallet record lacks its words or its token";
-  std::vector<std::pair<std::string, std::string>> files = {{"console", run_->output}};
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(run_->data)) {
+  std::vector<std::pair<std::string, std::string>> files = {{"console", run_.output}};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(run_.data)) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file() || name.rfind("protected.", 0) == 0) continue;
-    files.emplace_back(std::filesystem::relative(entry.path(), run_->data).string(), ReadText(entry.path()));
+    files.emplace_back(std::filesystem::relative(entry.path(), run_.data).string(), ReadText(entry.path()));
   }
   for (const auto& [file, text] : files)
     for (const auto& [what, secret] : secrets)
       // The message names the file and the kind of secret, never the secret.
       EXPECT_EQ(text.find(secret), std::string::npos) << file << " holds the wallet's " << what;
+}
+
+TEST_F(PlayThroughTest, AWholePlayThroughEndsWithTheExpectedRecordAndBalances) {
+  // The game's main screen refuses a start without a network.
+  if (engine::Network::Probe() == engine::Reachability::NotReachable) GTEST_SKIP() << "this machine reports no network";
+  Play();
+  ASSERT_EQ(run_.status, 0) << run_.output;
+  ASSERT_NE(run_.log.find("autoplay tour: quit"), std::string::npos)
+      << "the play-through did not reach the end of its tour; the log's last lines:\n"
+      << Tail(run_.log, 40);
+  {
+    SCOPED_TRACE("the steps in the log");
+    CheckSteps();
+  }
+  {
+    SCOPED_TRACE("the analytics");
+    CheckAnalytics();
+  }
+  {
+    SCOPED_TRACE("the save record");
+    CheckSaveRecord();
+  }
+  {
+    SCOPED_TRACE("the back end's books");
+    CheckBackEnd();
+  }
+  {
+    SCOPED_TRACE("the secrets");
+    CheckNoSecret();
+  }
 }
 
 }  // namespace play_through_test
