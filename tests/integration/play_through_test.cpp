@@ -91,14 +91,28 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-// The diamonds of every won run, in order, from the squad's result lines
-// (" 倍数 <multiple> 钻石数 <reward>  全解锁加成 <bonus>").
-std::vector<int> WinRewards(const std::string& log) {
-  std::vector<int> out;
-  static const std::regex line(" 倍数 [0-9.]+ 钻石数 ([0-9]+) ");
+// A won run's result line (" 倍数 <multiple> 钻石数 <reward>  全解锁加成 <bonus>"):
+// the finish's multiple, the diamonds paid, the bonus for the last end model.
+struct WinLine {
+  double multiple = 0;
+  int reward = 0;
+  double bonus = 0;
+};
+
+std::vector<WinLine> WinLines(const std::string& log) {
+  std::vector<WinLine> out;
+  static const std::regex line(" 倍数 ([0-9.]+) 钻石数 ([0-9]+)  全解锁加成  ([0-9.]+)");
   for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-    out.push_back(std::stoi((*it)[1]));
+    out.push_back({std::stod((*it)[1]), std::stoi((*it)[2]), std::stod((*it)[3])});
   return out;
+}
+
+// The least a win pays by the squad's rules, with no diamond picked up: a
+// normal level 10 a multiple, 10 and the bonus; a challenge its multiple
+// (at least 1) times 5, and its first-completion bonus.
+int LeastNormalReward(const WinLine& w) { return static_cast<int>(std::ceil(w.multiple * 10 + 10 + w.bonus - 1e-3)); }
+int LeastChallengeReward(const WinLine& w, int firstReward) {
+  return static_cast<int>(std::ceil(std::max(w.multiple, 1.0) * 5 - 1e-3)) + firstReward;
 }
 
 // Read-only rows of the back end's database.
@@ -318,12 +332,15 @@ void PlayThroughTest::CheckSaveRecord() const {
 
   // Diamonds: the start, each win's reward as the squad's result line gives
   // it, and the skin's price once.
-  const std::vector<int> rewards = WinRewards(run_.log);
-  ASSERT_EQ(rewards.size(), 5u) << "one reward line a won run (25, 26, 27, 28, the challenge)";
+  const std::vector<WinLine> wins = WinLines(run_.log);
+  ASSERT_EQ(wins.size(), 5u) << "one result line a won run (25, 26, 27, 28, the challenge)";
   int beforeShop = kStartDiamonds;
-  for (size_t i = 0; i < 4; ++i) beforeShop += rewards[i];
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_GE(wins[i].reward, LeastNormalReward(wins[i])) << "win " << i + 1;
+    beforeShop += wins[i].reward;
+  }
   ASSERT_GE(beforeShop, kSkinPrice) << "the diamonds at the shop cannot pay for a skin";
-  EXPECT_EQ(save["money"], beforeShop - kSkinPrice + rewards[4]);
+  EXPECT_EQ(save["money"], beforeShop - kSkinPrice + wins[4].reward);
 
   // The bought skin: one skin unlocked besides the first, and it is worn.
   ASSERT_EQ(save["Skins"].size(), static_cast<size_t>(kSkins));
@@ -346,7 +363,7 @@ void PlayThroughTest::CheckSaveRecord() const {
   EXPECT_EQ(save["Threats"], threats);
   EXPECT_EQ(Count(run_.log, "挑战关卡加成"), 1u);
   EXPECT_NE(run_.log.find("挑战关卡加成  " + std::to_string(table.front().firstReward)), std::string::npos);
-  EXPECT_GE(rewards[4], table.front().firstReward);
+  EXPECT_GE(wins[4].reward, LeastChallengeReward(wins[4], table.front().firstReward));
 
   // The museum showed the record's end models (its line "group   index")
   // and changed nothing: the record still holds them.
