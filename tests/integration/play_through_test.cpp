@@ -10,9 +10,13 @@
 // groups, the shop's skin) comes from its generator seeded by --seed, and
 // headless frames advance by a fixed 1/60 s. Level 25 is the first level the
 // autoplaying player can lose; with seed 4 it wins 25, 26 and 27, loses 28
-// once and wins it on the retry. Only the back end's level earnings are
-// drawn from the system's random source, so those are checked against the
-// creature's range and summed from the back end's own ledger.
+// once and wins it on the retry. A change to the levels or to the engine's
+// simulation may change the runs; the first failing step then says so, and
+// another seed with that pattern is found with
+//   tolvan-run --headless --autoplay --level 25 --seed S --seconds 300
+// (the "Complete" and "Fail" lines of analytics.jsonl). Only the back end's
+// level earnings are drawn from the system's random source, so those are
+// checked against the creature's range and summed from its own ledger.
 
 #include <sqlite3.h>
 
@@ -428,7 +432,7 @@ void PlayThroughTest::CheckBackEnd() const {
     }
   }
   EXPECT_EQ(checkIns, 1);
-  EXPECT_EQ(earned.size(), settled);
+  EXPECT_EQ(earned.size(), settled) << "one earnings entry for each earnings screen the player skipped";
 
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> balances;
   for (const auto& row : db.Rows("SELECT asset, free, freeze FROM balances WHERE user_id = " + user))
