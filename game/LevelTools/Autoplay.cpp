@@ -4,6 +4,7 @@
 
 #include "core/User.h"
 #include "engine/log/Debug.h"
+#include "engine/net/Http.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -148,6 +149,14 @@ void Autoplay::BeforeFrame() {
   if (m_finished) return;
   if (m_options.steer) m_pilot.BeforeFrame();
   if (!m_options.taps || RunInProgress()) {
+    m_waited = 0;
+    return;
+  }
+  // A careful player waits for the game's answer before tapping on: a screen
+  // waiting for the back end still shows the button it was tapped on.
+  // Headless frames outrun the back end's real time, so the player waits
+  // for the requests themselves, then looks at the screen anew.
+  if (Http::InFlight() > 0) {
     m_waited = 0;
     return;
   }

@@ -4,7 +4,8 @@
 // (AutoplayTaps) with pointer events at the buttons' places on the screen,
 // as a person's taps arrive: a button covered by another screen cannot be
 // pressed. It taps the topmost listed screen only, waits a moment after a
-// screen appears and after every tap, and never taps during a run.
+// screen appears and after every tap, waits while the game has a request
+// to the back end in flight, and never taps during a run.
 //
 //   Autoplay autoplay(pointer);          // pointer: where the events go
 //   each frame: autoplay.BeforeFrame();  // queues the next frame's events
