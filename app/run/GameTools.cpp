@@ -27,7 +27,8 @@ struct AutoplayHook::Impl {
   int hook = 0;
 };
 
-AutoplayHook::AutoplayHook(engine::Platform& platform, bool steerOnly) : impl_(std::make_unique<Impl>()) {
+AutoplayHook::AutoplayHook(engine::Platform& platform, bool steerOnly, std::vector<AutoplayTourStop> tour)
+    : impl_(std::make_unique<Impl>()) {
   auto* pointer = dynamic_cast<engine::HeadlessPlatform*>(&platform);
   if (!pointer) {
     impl_->feed = std::make_unique<engine::HeadlessPlatform>(1.0 / 60.0, engine::Screen::width(), engine::Screen::height());
@@ -36,11 +37,14 @@ AutoplayHook::AutoplayHook(engine::Platform& platform, bool steerOnly) : impl_(s
   }
   Autoplay::Options options;
   options.taps = !steerOnly;
+  options.tour = std::move(tour);
   impl_->autoplay = std::make_unique<Autoplay>(*pointer, options);
   Autoplay* autoplay = impl_->autoplay.get();
   // After the frame's updates: the events are queued for the next frame.
   impl_->hook = engine::FrameLoop::AddHook(engine::FrameStage::Http, [autoplay] { autoplay->BeforeFrame(); });
 }
+
+bool AutoplayHook::finished() const { return impl_->autoplay->finished(); }
 
 AutoplayHook::~AutoplayHook() {
   if (impl_->hook) engine::FrameLoop::RemoveHook(impl_->hook);

@@ -3,6 +3,7 @@
 // record options, and the autoplaying player hooked into the frame loop.
 
 #include <memory>
+#include <vector>
 
 #include "app/run/RunOptions.h"
 #include "engine/app/Platform.h"
@@ -12,10 +13,13 @@
 // game flow has initialised. False with a message for refused values.
 bool ApplyTestTools(const RunOptions& options);
 
-// --autoplay: steers and taps from the frame loop until destroyed.
+// --autoplay: steers and taps from the frame loop until destroyed; with a
+// tour, also makes its visits between levels.
 class AutoplayHook {
  public:
-  AutoplayHook(engine::Platform& platform, bool steerOnly);
+  AutoplayHook(engine::Platform& platform, bool steerOnly, std::vector<AutoplayTourStop> tour = {});
+  // The tour has reached its "quit": the program ends.
+  bool finished() const;
   ~AutoplayHook();
   AutoplayHook(const AutoplayHook&) = delete;
   AutoplayHook& operator=(const AutoplayHook&) = delete;

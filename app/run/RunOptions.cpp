@@ -38,6 +38,9 @@ const char* RunUsage() {
          "  --ads FILE          settings of the simulated ad service (JSON)\n"
          "  --autoplay          the game plays itself: steers the runs and taps through the screens\n"
          "  --autoplay-steer    steer the runs only; the screens wait for real taps\n"
+         "  --autoplay-tour T   autoplay, and between levels the visits of T in order: shop, museum,\n"
+         "                      challenge, each with an optional @N (not before level N), and quit\n"
+         "                      (the game ends there), e.g. shop@4,museum@4,challenge@4,quit\n"
          "  --level N           set the save record's level counter to N (N >= 1) before the boot\n"
          "  --money M           set the save record's diamonds to M (M >= 0)\n"
          "  --end-group G       set the save record's end group to G (G >= 1; a new group restarts its models)\n"
@@ -70,6 +73,13 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     } else if (a == "--autoplay-steer") {
       o.autoplay = true;
       o.autoplaySteerOnly = true;
+    } else if (a == "--autoplay-tour") {
+      if (!value(v)) return false;
+      std::string why;
+      auto tour = ParseAutoplayTour(v, &why);
+      if (!tour) return error = "--autoplay-tour: " + why, false;
+      o.autoplay = true;
+      o.autoplayTour = std::move(*tour);
     } else if (a == "--wipe-settings") {
       o.wipeSettings = true;
     } else if (a == "--level" || a == "--money" || a == "--end-group") {
@@ -113,6 +123,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       return false;
     }
   }
+  if (o.autoplaySteerOnly && !o.autoplayTour.empty())
+    return error = "--autoplay-tour needs the autoplay's taps; it does not go with --autoplay-steer", false;
   if (!o.backendKeyFile.empty() && (o.backend == "embedded" || o.backend == "none"))
     return error = "--backend-key goes with --backend URL (the embedded back end gives its own key)", false;
   return true;

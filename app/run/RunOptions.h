@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/log/Debug.h"
+#include "game/LevelTools/AutoplayTaps.h"
 
 struct RunOptions {
   bool headless = false;
@@ -27,6 +28,8 @@ struct RunOptions {
   // only while a person (or a test's real clicks) does the screens.
   bool autoplay = false;
   bool autoplaySteerOnly = false;
+  // Visits the autoplaying player makes between levels (--autoplay-tour).
+  std::vector<AutoplayTourStop> autoplayTour;
   // The tester's tool: the save record's level, money and end group, set
   // and saved before the boot.
   std::optional<int> level;

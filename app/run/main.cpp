@@ -17,6 +17,7 @@
 #include "engine/network/OfflineMode.h"
 #include "engine/object/SceneManager.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/time/Time.h"
 #include "game/Init.h"
 
 #include "app/run/EmbeddedBackend.h"
@@ -158,12 +159,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<AutoplayHook> autoplay;
-  if (options.autoplay) autoplay = std::make_unique<AutoplayHook>(*platform, options.autoplaySteerOnly);
+  if (options.autoplay)
+    autoplay = std::make_unique<AutoplayHook>(*platform, options.autoplaySteerOnly, options.autoplayTour);
   long frames = options.frames;
   double seconds = options.seconds;
   // Headless runs need an end; a minute of game time unless told otherwise.
   if (platform->headless() && frames == 0 && seconds == 0) seconds = 60;
-  long ran = engine::Application::Run(*platform, frames, seconds);
+  long ran = 0;
+  if (autoplay && !options.autoplayTour.empty()) {
+    // Frame by frame, so the tour's "quit" ends the game before the limit.
+    double ranSeconds = 0;
+    while (!autoplay->finished() && (frames == 0 || ran < frames) && (seconds == 0 || ranSeconds < seconds - 1e-9)) {
+      const long one = engine::Application::Run(*platform, 1, 0);
+      if (one == 0) break;  // the window was closed
+      ran += one;
+      ranSeconds += engine::Time::unscaledDeltaTime();
+    }
+  } else {
+    ran = engine::Application::Run(*platform, frames, seconds);
+  }
   engine::Debug::Log("ran " + std::to_string(ran) + " frames");
   int status = 0;
   if (window && !options.screenshot.empty()) {

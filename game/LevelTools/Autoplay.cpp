@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "core/User.h"
 #include "engine/log/Debug.h"
+#include "engine/net/Http.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -38,6 +40,20 @@ bool Pressable(GameObject* go) {
   Button* b = go->GetComponent<Button>();
   return !b || b->IsInteractable();
 }
+
+// Whether a screen of this class shows anywhere below the screen root.
+bool ScreenShowing(Transform* root, std::string_view screenClass) {
+  for (Transform* child : root->children()) {
+    if (!child->alive() || !child->gameObject()->activeInHierarchy()) continue;
+    for (const auto& c : child->gameObject()->components())
+      if (c->alive() && c->TypeName() == screenClass) return true;
+    if (ScreenShowing(child, screenClass)) return true;
+  }
+  return false;
+}
+
+// Seconds a visit's screen may take to appear after its opener was tapped.
+constexpr float kOpenTimeout = 3.0f;
 
 }  // namespace
 
@@ -78,6 +94,10 @@ bool Autoplay::RunInProgress() const {
 }
 
 std::optional<Autoplay::Target> Autoplay::NextTarget() {
+  return NextTarget([](std::string_view screenClass, const void*) { return FindAutoplayTap(screenClass); }, nullptr);
+}
+
+std::optional<Autoplay::Target> Autoplay::NextTarget(TapLookup lookup, const void* context) {
   UIRoot* root = UIRoot::Existing();
   if (!root) return std::nullopt;
   // The topmost showing screen of the table: the highest drawing layer,
@@ -90,7 +110,7 @@ std::optional<Autoplay::Target> Autoplay::NextTarget() {
       GameObject* go = child->gameObject();
       for (const auto& c : go->components()) {
         if (!c->alive()) continue;
-        const AutoplayTap* tap = FindAutoplayTap(c->TypeName());
+        const AutoplayTap* tap = lookup(c->TypeName(), context);
         if (!tap) continue;
         Canvas* canvas = Canvas::Of(go);
         int layer = canvas ? canvas->layerSortingOrder() : 0;
@@ -125,12 +145,31 @@ void Autoplay::Queue(InputEvent::Kind kind, Vector2 at, long inFrames) {
 }
 
 void Autoplay::BeforeFrame() {
+  // The tour's end is the end of the game: nothing more is played.
+  if (m_finished) return;
   if (m_options.steer) m_pilot.BeforeFrame();
   if (!m_options.taps || RunInProgress()) {
     m_waited = 0;
     return;
   }
-  std::optional<Target> target = NextTarget();
+  // A careful player waits for the game's answer before tapping on: a screen
+  // waiting for the back end still shows the button it was tapped on.
+  // Headless frames outrun the back end's real time, so the player waits
+  // for the requests themselves, then looks at the screen anew.
+  if (Http::InFlight() > 0) {
+    m_waited = 0;
+    return;
+  }
+  FollowVisit();
+  auto tourTap = [](std::string_view c, const void* self) { return static_cast<const Autoplay*>(self)->TourTap(c); };
+  std::optional<Target> target = m_options.tour.empty() ? NextTarget() : NextTarget(tourTap, this);
+  // The tour's end: the main screen of a normal level with nothing on it.
+  if (target && target->screenClass == "MainUI" && StopDue() && !CurrentStop()->visit) {
+    Debug::Log("autoplay tour: quit");
+    ++m_stop;
+    m_finished = true;
+    return;
+  }
   if (!target || !target->button) {
     m_seenScreen = nullptr;
     m_waited = 0;
@@ -158,5 +197,82 @@ void Autoplay::BeforeFrame() {
   ++m_taps;
   m_lastTapped = target->screenClass + "/" + target->button->name;
   Debug::Log("autoplay taps " + m_lastTapped);
+  Tapped(*target);
+}
 
+bool Autoplay::StopDue() const {
+  const AutoplayTourStop* stop = CurrentStop();
+  if (!stop || m_opened || m_finished) return false;
+  GameLevelMgr* mgr = GameLevelMgr::Existing();
+  User* user = User::Existing();
+  return mgr && mgr->GeneralLevel() && user && user->Data().level >= stop->atLevel;
+}
+
+const AutoplayTap* Autoplay::TourTap(std::string_view screenClass) const {
+  const AutoplayTourStop* stop = CurrentStop();
+  const AutoplayVisit* visit = stop ? stop->visit : nullptr;
+  if (visit && m_opened) {
+    if (screenClass == visit->screenClass) {
+      // The actions not yet behind, then the way out; nothing once left.
+      m_tourTap = {screenClass, {}};
+      if (m_actionsDone <= visit->actions.size()) {
+        m_tourTap.buttons.assign(visit->actions.begin() + static_cast<long>(m_actionsDone), visit->actions.end());
+        m_tourTap.buttons.push_back(visit->leave);
+      }
+      return &m_tourTap;
+    }
+    // Until the visit's screen shows, its opener has been tapped: no start.
+    if (screenClass == "MainUI" && !m_shown) {
+      m_tourTap = {screenClass, {}};
+      return &m_tourTap;
+    }
+  }
+  if (screenClass == "MainUI" && StopDue()) {
+    m_tourTap = {screenClass, {}};
+    if (visit) m_tourTap.buttons.push_back(visit->opener);
+    return &m_tourTap;
+  }
+  return FindAutoplayTap(screenClass);
+}
+
+void Autoplay::FollowVisit() {
+  const AutoplayTourStop* stop = CurrentStop();
+  if (!stop || !stop->visit || !m_opened) return;
+  UIRoot* root = UIRoot::Existing();
+  if (root && ScreenShowing(root->transform(), stop->visit->screenClass)) {
+    m_shown = true;
+    return;
+  }
+  if (!m_shown) {
+    m_openWait += Time::unscaledDeltaTime();
+    if (m_openWait < kOpenTimeout) return;
+    Debug::LogWarning("autoplay tour: " + stop->Name() + " did not open; the tour goes on");
+  } else {
+    Debug::Log("autoplay tour: " + stop->Name() + " done");
+  }
+  ++m_stop;
+  m_opened = m_shown = false;
+  m_actionsDone = 0;
+}
+
+void Autoplay::Tapped(const Target& target) {
+  const AutoplayTourStop* stop = CurrentStop();
+  const AutoplayVisit* visit = stop ? stop->visit : nullptr;
+  if (!visit) return;
+  const std::string_view button = target.button->name;
+  if (!m_opened && target.screenClass == "MainUI" && button == visit->opener) {
+    Debug::Log("autoplay tour: " + stop->Name());
+    m_opened = true;
+    m_shown = false;
+    m_openWait = 0;
+    m_actionsDone = 0;
+    return;
+  }
+  if (!m_opened || target.screenClass != visit->screenClass) return;
+  for (size_t i = m_actionsDone; i < visit->actions.size(); ++i)
+    if (visit->actions[i] == button) {
+      m_actionsDone = i + 1;
+      return;
+    }
+  if (button == visit->leave) m_actionsDone = visit->actions.size() + 1;
 }

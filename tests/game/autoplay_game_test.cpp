@@ -1,9 +1,15 @@
 // The game playing itself: the autoplaying player wins levels in order,
-// retries a lost one, taps only what a person could tap, and its table
-// names buttons the game's screens have.
+// retries a lost one, taps only what a person could tap, waits for the
+// game's answers, and its table names buttons the game's screens have.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "core/ReferencePool.h"
 #include "engine/assets/Resources.h"
+#include "engine/net/Http.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/LevelTools/AutoplayTaps.h"
@@ -27,6 +33,33 @@ class AutoplayGameTest : public tolvan::test::GameFlowTest {
     }
     return until();
   }
+};
+
+// A local address that takes connections and never answers: a request to it
+// stays in flight until it is cancelled.
+class SilentHttpListener {
+ public:
+  SilentHttpListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 || listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      return;
+    url_ = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/api/v1/pending";
+  }
+  ~SilentHttpListener() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SilentHttpListener(const SilentHttpListener&) = delete;
+  SilentHttpListener& operator=(const SilentHttpListener&) = delete;
+  const std::string& url() const { return url_; }
+
+ private:
+  int fd_ = -1;
+  std::string url_;
 };
 
 // Whether a template has a descendant with this name.
@@ -91,6 +124,30 @@ TEST_F(AutoplayGameTest, AButtonCoveredByAnotherScreenIsNotPressed) {
   Destroy(cover);
   ASSERT_TRUE(Play(autoplay, [&] { return save().level == 2; }, 300));
   EXPECT_EQ(autoplay.lastTapped(), "SucceedUI/CancelBtn");
+}
+
+TEST_F(AutoplayGameTest, ItTapsNothingWhileTheGameWaitsForAnAnswer) {
+  Boot();
+  game()->Ad = false;
+  mainUI()->succeedUI()->Show(10, 0);
+  SilentHttpListener silent;
+  ASSERT_FALSE(silent.url().empty());
+  HttpRequest request;
+  request.url = silent.url();
+  request.timeoutSeconds = 0;
+  bool delivered = false;
+  const HttpRequestId id = Http::Send(request, [&](HttpResponse&&) { delivered = true; });
+  ASSERT_NE(id, 0u);
+  Autoplay autoplay(*platform);
+  // Five seconds of game time, far past the panel's delay and the player's
+  // moment of looking: no tap while the answer is out.
+  Play(autoplay, [] { return false; }, 300);
+  EXPECT_EQ(autoplay.taps(), 0);
+  EXPECT_TRUE(mainUI()->succeedUI()->gameObject()->activeSelf());
+  Http::Cancel(id);
+  ASSERT_TRUE(Play(autoplay, [&] { return save().level == 2; }, 300));
+  EXPECT_EQ(autoplay.lastTapped(), "SucceedUI/CancelBtn");
+  EXPECT_FALSE(delivered);
 }
 
 TEST_F(AutoplayGameTest, TheTableNamesButtonsTheGamesScreensHave) {
