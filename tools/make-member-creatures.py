@@ -100,7 +100,7 @@ class Mesh:
         self.index = {}
 
     def vertex(self, p, n, uv):
-        key = tuple(round(x, 4) for x in p + n + uv)
+        key = tuple(round(x, 3) for x in p + n + uv)
         if key not in self.index:
             self.index[key] = len(self.verts)
             self.verts.append(p); self.norms.append(n); self.uvs.append(uv)
@@ -117,9 +117,14 @@ class Mesh:
         self.tris.extend(self.vertex(p, n, uv) for p, n, uv in zip((pa, pb, pc), (na, nb, nc), uvs))
 
     def json(self):
-        flat = lambda xs: [round(x, 4) for t in xs for x in t]
-        return {"vertices": flat(self.verts), "normals": flat(self.norms), "uv": flat(self.uvs),
-                "triangles": self.tris}
+        # Millimetres are plenty, and short numbers keep the file quick to
+        # read (headless runs load every skin's template too).
+        def number(x):
+            text = f"{x:.3f}".rstrip("0").rstrip(".")
+            return "0" if text in ("", "-0") else text
+        flat = lambda xs: "[" + ",".join(number(x) for t in xs for x in t) + "]"
+        return ('{"vertices":' + flat(self.verts) + ',"normals":' + flat(self.norms) + ',"uv":' + flat(self.uvs) +
+                ',"triangles":[' + ",".join(str(i) for i in self.tris) + "]}")
 
 def plain(name):
     uv = cell_uv(name)
@@ -196,18 +201,18 @@ def body_rule(ps, ns):
     # Front triangles well inside the face picture take it; the rest the
     # plain body colour (the face picture's background is that colour too,
     # so the edge between them does not show).
-    front = all(n[2] > 0.25 for n in ns) and all(abs(p[1] - FACE_Y) < FACE_H * 0.42 for p in ps)
+    front = all(n[2] > 0.15 for n in ns) and all(abs(p[1] - FACE_Y) < FACE_H * 0.42 for p in ps)
     if front: return tuple(face_uv(p) for p in ps)
     return plain("body")(ps, ns)
 
 def body(mesh):
-    ellipsoid(mesh, BODY_CENTRE, BODY_RADII, 12, 8, body_rule)
+    ellipsoid(mesh, BODY_CENTRE, BODY_RADII, 10, 7, body_rule)
     # Feet: flat ovals peeking out under the front and back of the body.
     for s in (-1, 1):
-        ellipsoid(mesh, (s * 0.16, GROUND + 0.05, 0.04), (0.11, 0.05, 0.15), 8, 4, "dark")
+        ellipsoid(mesh, (s * 0.17, GROUND + 0.06, 0.0), (0.13, 0.06, 0.17), 6, 3, "dark")
 
-def tail(mesh, colour="dark", size=0.075, centre=(0.0, -0.2, -0.33)):
-    ellipsoid(mesh, centre, (size, size, size * 0.9), 6, 4, colour)
+def tail(mesh, colour="dark", size=0.09, centre=(0.0, -0.22, -0.32)):
+    ellipsoid(mesh, centre, (size, size, size * 0.9), 5, 3, colour)
 
 def top(y_at_x):
     """The height of the body's surface above (x, 0)."""
@@ -223,33 +228,33 @@ def ear_rule(ps, ns):
 
 def round_ears(mesh):
     for s in (-1, 1):
-        ellipsoid(mesh, (s * 0.25, 0.22, -0.03), (0.11, 0.11, 0.055), 8, 4, ear_rule, rotation(ez=-s * 25))
+        ellipsoid(mesh, (s * 0.27, 0.20, -0.06), (0.14, 0.14, 0.06), 8, 3, ear_rule, rotation(ez=-s * 30))
     tail(mesh)
 
 def antenna(mesh):
     base = (0.03, top(0.03) - 0.03, -0.02)
-    tip = (0.12, 0.44, -0.10)
-    tube(mesh, base, tip, 0.02, 4, "deep")
-    ellipsoid(mesh, tip, (0.065, 0.065, 0.065), 8, 4, "accent")
+    tip = (0.14, 0.47, -0.14)
+    tube(mesh, base, tip, 0.028, 4, "deep")
+    ellipsoid(mesh, tip, (0.085, 0.085, 0.085), 6, 3, "accent")
     tail(mesh)
 
 def leaf(mesh):
     # A leaf on a short stem, leaning right and backwards.
-    stem_top = (0.02, 0.36, -0.04)
-    tube(mesh, (0.0, top(0.0) - 0.03, 0.0), stem_top, 0.018, 4, "accent")
-    ellipsoid(mesh, (0.12, 0.40, -0.10), (0.13, 0.025, 0.07), 8, 3, "accent", rotation(ez=25, ey=35))
+    stem_top = (0.03, 0.38, -0.06)
+    tube(mesh, (0.0, top(0.0) - 0.03, 0.0), stem_top, 0.025, 4, "accent")
+    ellipsoid(mesh, (0.17, 0.44, -0.15), (0.2, 0.035, 0.11), 6, 3, "accent", rotation(ez=30, ey=40))
     tail(mesh)
 
 def bunny_ears(mesh):
     for s in (-1, 1):
-        ellipsoid(mesh, (s * 0.13, 0.37, -0.08), (0.065, 0.17, 0.045), 8, 4, ear_rule,
+        ellipsoid(mesh, (s * 0.13, 0.37, -0.08), (0.065, 0.17, 0.045), 6, 4, ear_rule,
                   rotation(ex=-18, ez=-s * 12))
     tail(mesh, "white", 0.1, (0.0, -0.2, -0.33))
 
 def horns(mesh):
     for s in (-1, 1):
         base = (s * 0.2, top(0.2) - 0.04, -0.02)
-        cone(mesh, base, (s * 0.31, 0.42, -0.06), 0.07, 6, "accent")
+        cone(mesh, base, (s * 0.37, 0.47, -0.1), 0.085, 5, "accent")
     tail(mesh)
 
 def crown(mesh):
@@ -257,7 +262,7 @@ def crown(mesh):
     # a little so the points show behind the member above.
     centre_y = top(0.0) - 0.03
     turn = rotation(ex=-14)
-    band_r, band_h, sides = 0.15, 0.07, 10
+    band_r, band_h, sides = 0.17, 0.08, 8
     ring_lo, ring_hi = [], []
     for i in range(sides):
         a = 2 * math.pi * i / sides
@@ -273,8 +278,8 @@ def crown(mesh):
         a = 2 * math.pi * k / 5
         d = (math.sin(a), 0.0, math.cos(a))
         base = add((0.0, centre_y, 0.0), turn((d[0] * band_r * 0.92, band_h * 0.8, d[2] * band_r * 0.92)))
-        tip = add((0.0, centre_y, 0.0), turn((d[0] * band_r * 1.05, band_h + 0.09, d[2] * band_r * 1.05)))
-        cone(mesh, base, tip, 0.045, 4, "accent")
+        tip = add((0.0, centre_y, 0.0), turn((d[0] * band_r * 1.08, band_h + 0.12, d[2] * band_r * 1.08)))
+        cone(mesh, base, tip, 0.055, 3, "accent")
     tail(mesh)
 
 EXTRAS = {1: round_ears, 2: antenna, 3: leaf, 4: bunny_ears, 5: horns, 6: crown}
@@ -381,8 +386,7 @@ def main():
     for skin in SKIN_COLOURS:
         mesh = creature(skin)
         with open(os.path.join(root, f"Player/Meshes/creature_{skin}.json"), "w") as f:
-            json.dump(mesh.json(), f)
-            f.write("\n")
+            f.write(mesh.json() + "\n")
         with open(os.path.join(root, f"Player/creature_{skin}.png"), "wb") as f:
             f.write(texture(skin))
         write_template(f"Player/monster_{skin}", member_template(skin))
