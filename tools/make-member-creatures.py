@@ -228,7 +228,7 @@ def ear_rule(ps, ns):
 
 def round_ears(mesh):
     for s in (-1, 1):
-        ellipsoid(mesh, (s * 0.27, 0.20, -0.06), (0.14, 0.14, 0.06), 8, 3, ear_rule, rotation(ez=-s * 30))
+        ellipsoid(mesh, (s * 0.27, 0.20, -0.06), (0.14, 0.14, 0.06), 7, 3, ear_rule, rotation(ez=-s * 30))
     tail(mesh)
 
 def antenna(mesh):
@@ -247,7 +247,7 @@ def leaf(mesh):
 
 def bunny_ears(mesh):
     for s in (-1, 1):
-        ellipsoid(mesh, (s * 0.13, 0.37, -0.08), (0.065, 0.17, 0.045), 6, 4, ear_rule,
+        ellipsoid(mesh, (s * 0.13, 0.37, -0.08), (0.065, 0.17, 0.045), 6, 3, ear_rule,
                   rotation(ex=-18, ez=-s * 12))
     tail(mesh, "white", 0.1, (0.0, -0.2, -0.33))
 
