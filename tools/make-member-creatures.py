@@ -233,7 +233,7 @@ def round_ears(mesh):
 
 def antenna(mesh):
     base = (0.03, top(0.03) - 0.03, -0.02)
-    tip = (0.14, 0.47, -0.14)
+    tip = (0.14, 0.44, -0.14)
     tube(mesh, base, tip, 0.028, 4, "deep")
     ellipsoid(mesh, tip, (0.085, 0.085, 0.085), 6, 3, "accent")
     tail(mesh)
