@@ -211,7 +211,7 @@ def body(mesh):
     for s in (-1, 1):
         ellipsoid(mesh, (s * 0.17, GROUND + 0.06, 0.0), (0.13, 0.06, 0.17), 6, 3, "dark")
 
-def tail(mesh, colour="dark", size=0.09, centre=(0.0, -0.22, -0.32)):
+def tail(mesh, colour="light", size=0.095, centre=(0.0, -0.2, -0.33)):
     ellipsoid(mesh, centre, (size, size, size * 0.9), 5, 3, colour)
 
 def top(y_at_x):
