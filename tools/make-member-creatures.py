@@ -90,14 +90,33 @@ def rotation(ex=0.0, ey=0.0, ez=0.0):
         c, s = math.cos(a), math.sin(a)
         return (p[0] * c - p[1] * s, p[0] * s + p[1] * c, p[2])
     ax, ay, az = (math.radians(e) for e in (ex, ey, ez))
-    return lambda p: ry(rx(rz(p, az), ax), ay)
+    turn = lambda p: ry(rx(rz(p, az), ax), ay)
+    turn.inverse = lambda p: rz(rx(ry(p, -ay), -ax), -az)
+    return turn
+
+def no_turn(p): return p
+no_turn.inverse = no_turn
 
 class Mesh:
     """Triangles with their own corners: (position, normal) x 3 and one
-    colour rule per triangle; vertices are shared where all three agree."""
+    colour rule per triangle; vertices are shared where all three agree.
+    Parts are added one by one; a part that is a closed convex solid hides
+    what lies wholly inside it, and those triangles are left out."""
     def __init__(self):
         self.verts, self.norms, self.uvs, self.tris = [], [], [], []
         self.index = {}
+        self.pending, self.solids = [], []
+        self.part = -1
+
+    def begin_part(self, inside=None):
+        self.part += 1
+        if inside: self.solids.append((self.part, inside))
+
+    def finish(self):
+        for part, ps, ns, uvs in self.pending:
+            if any(other != part and all(inside(p) for p in ps) for other, inside in self.solids): continue
+            self.tris.extend(self.vertex(p, n, uv) for p, n, uv in zip(ps, ns, uvs))
+        self.pending = []
 
     def vertex(self, p, n, uv):
         key = tuple(round(x, 3) for x in p + n + uv)
@@ -114,7 +133,7 @@ class Mesh:
         if dot(face, outward) < 0:                  # the engine's winding: along the outward normal
             (pb, nb), (pc, nc) = (pc, nc), (pb, nb)
         uvs = uv_of((pa, pb, pc), (na, nb, nc))
-        self.tris.extend(self.vertex(p, n, uv) for p, n, uv in zip((pa, pb, pc), (na, nb, nc), uvs))
+        self.pending.append((self.part, (pa, pb, pc), (na, nb, nc), uvs))
 
     def json(self):
         # Millimetres are plenty, and short numbers keep the file quick to
@@ -132,8 +151,12 @@ def plain(name):
 
 def ellipsoid(mesh, centre, radii, slices, stacks, colour, turn=None):
     """A lat-long ellipsoid; `colour` is a cell name or a rule (positions, normals) -> uvs."""
-    turn = turn or (lambda p: p)
+    turn = turn or no_turn
     rule = plain(colour) if isinstance(colour, str) else colour
+    def inside(p):
+        q = turn.inverse(sub(p, centre))
+        return sum((q[k] / radii[k]) ** 2 for k in range(3)) < 0.97
+    mesh.begin_part(inside)
     rings = []
     for j in range(stacks + 1):
         lat = -math.pi / 2 + math.pi * j / stacks
@@ -154,6 +177,7 @@ def ellipsoid(mesh, centre, radii, slices, stacks, colour, turn=None):
 
 def cone(mesh, base, tip, radius, sides, colour):
     """An open cone from a ring round `base` to `tip` (the base sits inside the body)."""
+    mesh.begin_part()
     axis = norm(sub(tip, base))
     side = norm(cross(axis, (0.0, 0.0, 1.0) if abs(axis[2]) < 0.9 else (1.0, 0.0, 0.0)))
     other = cross(axis, side)
@@ -171,6 +195,7 @@ def cone(mesh, base, tip, radius, sides, colour):
 
 def tube(mesh, start, end, radius, sides, colour):
     """An open tube (a stalk whose ends are hidden in what it joins)."""
+    mesh.begin_part()
     axis = norm(sub(end, start))
     side = norm(cross(axis, (0.0, 0.0, 1.0) if abs(axis[2]) < 0.9 else (1.0, 0.0, 0.0)))
     other = cross(axis, side)
@@ -264,6 +289,7 @@ def crown(mesh):
     turn = rotation(ex=-14)
     band_r, band_h, sides = 0.17, 0.08, 8
     ring_lo, ring_hi = [], []
+    mesh.begin_part()
     for i in range(sides):
         a = 2 * math.pi * i / sides
         d = (math.sin(a), 0.0, math.cos(a))
@@ -288,6 +314,7 @@ def creature(skin):
     mesh = Mesh()
     body(mesh)
     EXTRAS[skin](mesh)
+    mesh.finish()
     return mesh
 
 # ------------------------------------------------------------- texture
