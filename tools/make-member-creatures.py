@@ -23,7 +23,8 @@
 # triangle, so mipmapping never blends cells); the front of the body maps
 # onto the face picture in the upper half.
 #
-# Keep the triangle counts modest: a squad draws a hundred members or more.
+# Keep the triangle counts modest (about 200 to 240 a member, near the
+# capsule's 192): a squad draws a hundred members or more.
 # Run it again after changing it:  python3 tools/make-member-creatures.py
 import json, math, os, re, struct, zlib
 

@@ -218,7 +218,7 @@ BENCHMARK(BM_WindowFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
-// A full squad (55) and twice that, of the plainest and the busiest skin.
+// A full squad (55) and twice that: skin 1 has the most triangles, skin 5 the fewest.
 BENCHMARK(BM_WindowSquadFrame)
     ->ArgNames({"members", "skin"})
     ->Args({55, 1})
