@@ -240,9 +240,8 @@ def body(mesh):
 def tail(mesh, colour="light", size=0.095, centre=(0.0, -0.2, -0.33)):
     ellipsoid(mesh, centre, (size, size, size * 0.9), 5, 3, colour)
 
-def top(y_at_x):
+def top(x):
     """The height of the body's surface above (x, 0)."""
-    x = y_at_x
     return BODY_CENTRE[1] + BODY_RADII[1] * math.sqrt(max(0.0, 1 - (x / BODY_RADII[0]) ** 2))
 
 # --------------------------------------------------------- each skin's extra
