@@ -5,7 +5,7 @@
 # meshes and face texture, and every effect under "Effect/" with its
 # Duration. The JSON files it writes are the assets; run it again after
 # changing it:  python3 tools/make-units-assets.py
-import json, math, os, re, struct, zlib
+import json, math, os, re, struct, sys, zlib
 # Run from anywhere: the asset folder is found next to this script.
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
 
@@ -110,7 +110,9 @@ for name, mesh in (("block", block_mesh()), ("drum", drum_mesh())):
         json.dump(mesh, f)
         f.write("\n")
 
-for sid, (mesh, color, scale, y) in SKINS.items():
+# The member templates in the game are tools/make-member-creatures.py's
+# little creatures; these plain-shape ones are written only on request.
+for sid, (mesh, color, scale, y) in (SKINS.items() if "--plain-members" in sys.argv else ()):
     children = []
     for name, length, motion in ANIMS:
         children.append({

@@ -3,6 +3,9 @@
 // panel, a progress bar, buttons with icons and labels). Reports the median
 // and the worst frame and the draw calls of a frame. Each frame is the
 // whole engine frame (updates, draw list, drawing) plus waiting for the GPU.
+// BM_WindowSquadFrame draws the same track and UI with the squad's real
+// members: the "Run" body of a skin's template ("Player/monster_N"), its
+// mesh and material as the game loads them.
 //
 //   bench/render/run-under-xvfb.sh build/rel/bench/render/bench_render
 
@@ -14,6 +17,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/assets/Resources.h"
 #include "engine/backends/sdl/WindowPlatform.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/Template.h"
@@ -81,7 +85,19 @@ Json ScreenUi() {
           {"children", children}};
 }
 
-void BuildScene(int boxes, int members, bool ui) {
+// The "Run" child of "Player/monster_<skin>" built on its own (the member's
+// game components are not part of the engine), as a template to copy.
+GameObject* SkinRunBody(int skin) {
+  auto file = Assets::Find("Player/monster_" + std::to_string(skin), {".json"});
+  std::string error;
+  auto json = file ? Assets::ReadJsonFile(*file, &error) : nullptr;
+  if (!json || !json->contains("children")) return nullptr;
+  for (const auto& child : (*json)["children"])
+    if (child.value("name", "") == "Run") return BuildTemplate(Json(child), &error);
+  return nullptr;
+}
+
+void BuildScene(int boxes, int members, bool ui, int skin = 0) {
   RenderSettings::fog = true;
   RenderSettings::fogColor = {0.62f, 0.83f, 1, 1};
   RenderSettings::fogEndDistance = 300;
@@ -108,25 +124,33 @@ void BuildScene(int boxes, int members, bool ui) {
     box->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Cube);
     box->AddComponent<MeshRenderer>()->material = i % 7 == 0 ? wall : road;
   }
+  // The members: capsules with a plain member material, or (skin > 0) the
+  // running body of that skin's member template.
+  GameObject* body = skin > 0 ? SkinRunBody(skin) : nullptr;
   auto member = std::make_shared<Material>("member");
   member->color = {1, 0.6f, 0.1f, 1};
   member->SetFloat("_AnimLen", 0.8f);
   member->SetFloat("_Motion", 1);
   for (int i = 0; i < members; ++i) {
-    auto* m = GameObject::Create("Member");
+    GameObject* m = body ? Instantiate(body) : GameObject::Create("Member");
     m->transform()->SetPosition({static_cast<float>(i % 5) * 0.7f - 1.4f, 1.0f + static_cast<float>(i / 5) * 0.0f,
                                  2.0f + static_cast<float>(i / 5) * 0.7f});
+    auto* animator = m->AddComponent<BenchAnimator>();
+    animator->phase = static_cast<float>(i) * 0.037f;
+    if (body) {
+      animator->animLen = m->GetComponent<MeshRenderer>()->material->GetFloat("_AnimLen");
+      continue;
+    }
     m->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
     m->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(PrimitiveType::Capsule);
     m->AddComponent<MeshRenderer>()->material = member;
-    m->AddComponent<BenchAnimator>()->phase = static_cast<float>(i) * 0.037f;
   }
   if (!ui) return;
   std::string error;
   if (GameObject* screen = BuildTemplate(ScreenUi(), &error)) Instantiate(screen);
 }
 
-void BM_WindowFrame(benchmark::State& state) {
+void RunWindowFrames(benchmark::State& state, int boxes, int members, bool ui, int skin) {
   if (!WindowDisplayAvailable()) {
     state.SkipWithError("no display: run it with bench/render/run-under-xvfb.sh");
     return;
@@ -151,7 +175,7 @@ void BM_WindowFrame(benchmark::State& state) {
     Application::Shutdown();
     return;
   }
-  BuildScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
+  BuildScene(boxes, members, ui, skin);
   for (int i = 0; i < 20; ++i) FrameLoop::RunFrame(1.0 / 60.0);  // uploads, shader warm-up
 
   std::vector<double> ms;
@@ -173,6 +197,14 @@ void BM_WindowFrame(benchmark::State& state) {
   window->Shutdown();
   Application::Shutdown();
 }
+void BM_WindowFrame(benchmark::State& state) {
+  RunWindowFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0, 0);
+}
+
+void BM_WindowSquadFrame(benchmark::State& state) {
+  RunWindowFrames(state, 300, static_cast<int>(state.range(0)), true, static_cast<int>(state.range(1)));
+}
+
 // The whole scene first, then its parts alone (boxes, members, UI) to see
 // what costs what.
 BENCHMARK(BM_WindowFrame)
@@ -182,6 +214,16 @@ BENCHMARK(BM_WindowFrame)
     ->Args({0, 55, 0})
     ->Args({0, 0, 1})
     ->Args({0, 0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+// A full squad (55) and twice that: skin 1 has the most triangles, skin 5 the fewest.
+BENCHMARK(BM_WindowSquadFrame)
+    ->ArgNames({"members", "skin"})
+    ->Args({55, 1})
+    ->Args({110, 1})
+    ->Args({110, 5})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);

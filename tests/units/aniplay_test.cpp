@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/Pool.h"
 #include "engine/log/Debug.h"
 #include "engine/random/Random.h"
+#include "engine/render/Mesh.h"
 #include "tests/support/TestWorld.h"
 #include "units/AniPlay.h"
 #include "units/Monster.h"
@@ -50,6 +52,35 @@ TEST_F(AniPlayTest, EverySkinHasEveryAnimationWithItsLength) {
       ASSERT_NE(r, nullptr) << name;
       ASSERT_NE(r->material, nullptr) << name;
       EXPECT_GT(r->material->GetFloat("_AnimLen"), 0.0f) << name;
+    }
+  }
+}
+
+// The member shader bobs, leans and squashes a body about its lowest point,
+// and the squad stacks members m_gap apart: every animation's body must
+// stand on the member's origin, stay under the member above and keep to
+// its lane, and carry the picture its colours come from.
+TEST_F(AniPlayTest, EverySkinsBodyStandsOnTheMemberOriginAndFitsUnderTheNext) {
+  for (int skin = 1; skin <= 6; ++skin) {
+    Monster* m = Member(skin)->GetComponent<Monster>();
+    ASSERT_NE(m, nullptr);
+    for (const char* name : kAll) {
+      SCOPED_TRACE("monster_" + std::to_string(skin) + " " + name);
+      MeshRenderer* r = m->aniPlay()->RendererOf(name);
+      ASSERT_NE(r, nullptr);
+      const Mesh* mesh = r->drawMesh();
+      ASSERT_NE(mesh, nullptr);
+      ASSERT_FALSE(mesh->triangles.empty());
+      EXPECT_EQ(r->material->shader, "member");
+      EXPECT_NE(r->material->mainTexture, nullptr);
+      const Transform* t = r->transform();
+      ASSERT_EQ(t->parent(), m->transform());
+      const Vector3 at = t->localPosition(), scale = t->localScale();
+      const Bounds& b = mesh->bounds();
+      EXPECT_NEAR(at.y + b.min().y * scale.y, 0.0f, 0.01f) << "the feet are on the ground";
+      EXPECT_LE(at.y + b.max().y * scale.y, m->m_gap) << "the head clears the member above";
+      for (float extent : {b.min().x * scale.x, b.max().x * scale.x, b.min().z * scale.z, b.max().z * scale.z})
+        EXPECT_LE(std::fabs(extent), 0.5f) << "the body keeps to its lane";
     }
   }
 }

@@ -437,13 +437,16 @@ def jump():
 
 
 def npc():
+    # The recruit wears the squad's look: the member creature of each skin
+    # (tools/make-member-creatures.py), whose colours are in its texture.
     models = []
-    for k, colour in enumerate(SKIN_COLOURS, start=1):
+    for k in range(1, len(SKIN_COLOURS) + 1):
         models.append(node(str(k), (0, 0, 0), None, None, [
-            {"type": "SkinnedMeshRenderer", "mesh": "capsule",
-             "material": material(colour, "member", floats={"_AnimLen": 1.6, "_Motion": 0, "_Gloss": 0.6})}],
+            {"type": "SkinnedMeshRenderer", "mesh": f"Player/Meshes/creature_{k}",
+             "material": material("#FFFFFF", "member", mainTexture=f"Player/creature_{k}",
+                                  floats={"_AnimLen": 1.6, "_Motion": 0, "_Gloss": 0.6})}],
             active=(k == 1)))
-        models[-1]["transform"] = {"localPosition": v3(0, 0, 0), "localScale": v3(0.6, 0.4, 0.6)}
+        models[-1]["transform"] = {"localPosition": v3(0, 0, 0), "localScale": v3(0.9, 0.9, 0.9)}
     template("npc", node("npc", components=[
         part("PartNPC", "npc", Value=1),
         box_collider((0, 0, 0), (0.9, 1.0, 0.9)),
@@ -464,8 +467,10 @@ def skin():
         shape("Base", "cylinder", "#FFFFFF", (0, 0.04, 0), (1.0, 0.04, 1.0)),
         node("Icon", (0, 0.8, 0), None, None, [{"type": "EffectRotate", "SpeedX": 0, "SpeedY": 90, "SpeedZ": 0}],
              children=[
-                 shape("Body", "capsule", SKIN_COLOURS[1], (0, 0, 0), (0.55, 0.38, 0.55), shader="member",
-                       floats={"_AnimLen": 1.0, "_Motion": 0, "_Gloss": 0.6}),
+                 # The blue member creature (tools/make-member-creatures.py).
+                 node("Body", (0, 0, 0), None, (0.85, 0.85, 0.85),
+                      draw("Player/Meshes/creature_2", "#FFFFFF", "member", mainTexture="Player/creature_2",
+                           floats={"_AnimLen": 1.0, "_Motion": 0, "_Gloss": 0.6})),
                  shape("Halo", "cylinder", "#FFE066", (0, 0.55, 0), (0.6, 0.02, 0.6), shader="unlit"),
              ]),
     ]))
