@@ -57,6 +57,11 @@ function(tolvan_warnings target)
     # builds where nothing is wrong; they stay visible as warnings.
     -Wno-error=stringop-overflow -Wno-error=stringop-truncation -Wno-error=restrict
     -Wno-error=array-bounds)
+  if(CMAKE_UNITY_BUILD)
+    # A unity build includes every file into a batch, and GCC then takes the types of a file's
+    # anonymous namespace for types of a header and warns about every class that uses one.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # Precompiled headers: the heavy standard and JSON headers every file includes.
