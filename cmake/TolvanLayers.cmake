@@ -64,10 +64,40 @@ function(tolvan_warnings target)
   endif()
 endfunction()
 
-# Precompiled headers: the heavy standard and JSON headers every file includes.
+# Precompiled headers: the heavy standard and JSON headers every file includes. Every library
+# and program compiles with the same flags, so they all use the one tolvan_engine (the first
+# layer) builds.
+set(TOLVAN_PCH_HEADERS <nlohmann/json.hpp> <string> <vector> <memory> <functional>
+  <unordered_map> <map> <optional> <algorithm>)
 function(tolvan_pch target)
-  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>
-    <unordered_map> <map> <optional> <algorithm>)
+  if(TARGET tolvan_engine AND NOT target STREQUAL "tolvan_engine")
+    target_precompile_headers(${target} REUSE_FROM tolvan_engine)
+  else()
+    target_precompile_headers(${target} PRIVATE ${TOLVAN_PCH_HEADERS})
+  endif()
+endfunction()
+
+# The test programs' precompiled header: the above, the test framework and the engine's object
+# model, which every test file includes. One target builds it for all of them.
+function(tolvan_test_pch target)
+  if(NOT TARGET tolvan_test_pch)
+    set(source ${CMAKE_BINARY_DIR}/tolvan_test_pch.cpp)
+    file(WRITE ${source} "// Only builds the test programs' precompiled header.\n")
+    add_library(tolvan_test_pch OBJECT ${source})
+    target_link_libraries(tolvan_test_pch PRIVATE tolvan_engine GTest::gtest GTest::gmock)
+    tolvan_test_definitions(tolvan_test_pch)
+    tolvan_warnings(tolvan_test_pch)
+    tolvan_sanitize(tolvan_test_pch)
+    target_precompile_headers(tolvan_test_pch PRIVATE ${TOLVAN_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+      "${CMAKE_SOURCE_DIR}/engine/object/GameObject.h" "${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tolvan_test_pch)
+endfunction()
+
+function(tolvan_test_definitions target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TOLVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
 function(tolvan_sanitize target)
@@ -116,15 +146,19 @@ function(tolvan_layer name)
   tolvan_pch(${name})
 endfunction()
 
-# tolvan_program(<name> SOURCES ... [DEPS layer...] [LIBS ...])
+# tolvan_program(<name> SOURCES ... [DEPS layer...] [LIBS ...] [TEST])
 function(tolvan_program name)
-  cmake_parse_arguments(P "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(P "TEST" "" "SOURCES;DEPS;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   tolvan_link_layers(${name} PRIVATE ${P_DEPS})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
-  tolvan_pch(${name})
+  if(P_TEST)
+    tolvan_test_pch(${name})
+  else()
+    tolvan_pch(${name})
+  endif()
 endfunction()
 
 # tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...] [FIXTURES ...]
@@ -140,13 +174,9 @@ function(tolvan_tests name)
   if(NOT sources)
     return()
   endif()
-  tolvan_program(${name} SOURCES ${sources} DEPS ${T_DEPS} LIBS ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TOLVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Test files all include the test framework and the engine's object model.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    "${CMAKE_SOURCE_DIR}/engine/object/GameObject.h" "${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h")
+  tolvan_program(${name} TEST SOURCES ${sources} DEPS ${T_DEPS} LIBS ${T_LIBS} GTest::gtest GTest::gmock
+    GTest::gtest_main)
+  tolvan_test_definitions(${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
