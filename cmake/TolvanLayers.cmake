@@ -64,13 +64,19 @@ function(tolvan_warnings target)
   endif()
 endfunction()
 
-# Precompiled headers: the heavy standard and JSON headers every file includes. Every library
-# and program compiles with the same flags, so they all use the one tolvan_engine (the first
-# layer) builds.
+# Precompiled headers: the heavy standard and JSON headers every file includes. A header
+# serves only targets compiled with the same definitions, and the engine's libraries (SDL2)
+# bring definitions of their own: targets on the engine share the header tolvan_engine builds,
+# the few without it (the back end and the wire records) build their own.
 set(TOLVAN_PCH_HEADERS <nlohmann/json.hpp> <string> <vector> <memory> <functional>
   <unordered_map> <map> <optional> <algorithm>)
+
+# tolvan_pch(<target> [layer...]): the target's precompiled header, the layers being what it
+# links. Marks the target TOLVAN_ON_ENGINE when it builds on the engine.
 function(tolvan_pch target)
-  if(TARGET tolvan_engine AND NOT target STREQUAL "tolvan_engine")
+  tolvan_on_engine(on_engine ${target} ${ARGN})
+  set_target_properties(${target} PROPERTIES TOLVAN_ON_ENGINE ${on_engine})
+  if(on_engine AND NOT target STREQUAL "tolvan_engine")
     target_precompile_headers(${target} REUSE_FROM tolvan_engine)
   else()
     target_precompile_headers(${target} PRIVATE ${TOLVAN_PCH_HEADERS})
@@ -78,8 +84,16 @@ function(tolvan_pch target)
 endfunction()
 
 # The test programs' precompiled header: the above, the test framework and the engine's object
-# model, which every test file includes. One target builds it for all of them.
+# model, which every test file includes. tolvan_test_pch builds it for every test program on
+# the engine.
 function(tolvan_test_pch target)
+  set(headers ${TOLVAN_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+    "${CMAKE_SOURCE_DIR}/engine/object/GameObject.h" "${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h")
+  tolvan_on_engine(on_engine ${target} ${ARGN})
+  if(NOT on_engine)
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
   if(NOT TARGET tolvan_test_pch)
     set(source ${CMAKE_BINARY_DIR}/tolvan_test_pch.cpp)
     file(WRITE ${source} "// Only builds the test programs' precompiled header.\n")
@@ -88,10 +102,28 @@ function(tolvan_test_pch target)
     tolvan_test_definitions(tolvan_test_pch)
     tolvan_warnings(tolvan_test_pch)
     tolvan_sanitize(tolvan_test_pch)
-    target_precompile_headers(tolvan_test_pch PRIVATE ${TOLVAN_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
-      "${CMAKE_SOURCE_DIR}/engine/object/GameObject.h" "${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h")
+    target_precompile_headers(tolvan_test_pch PRIVATE ${headers})
   endif()
   target_precompile_headers(${target} REUSE_FROM tolvan_test_pch)
+endfunction()
+
+# Whether <target> is the engine or any of the layers is (or links it).
+function(tolvan_on_engine out target)
+  set(on_engine OFF)
+  foreach(dep ${target} ${ARGN})
+    set(dep_on_engine OFF)
+    if(TARGET ${dep})
+      get_target_property(library ${dep} TOLVAN_LAYER_LIBRARY)
+      if(library)
+        set(dep ${library})
+      endif()
+      get_target_property(dep_on_engine ${dep} TOLVAN_ON_ENGINE)
+    endif()
+    if(dep STREQUAL "tolvan_engine" OR dep_on_engine)
+      set(on_engine ON)
+    endif()
+  endforeach()
+  set(${out} ${on_engine} PARENT_SCOPE)
 endfunction()
 
 function(tolvan_test_definitions target)
@@ -143,7 +175,7 @@ function(tolvan_layer name)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
-  tolvan_pch(${name})
+  tolvan_pch(${name} ${L_DEPS})
 endfunction()
 
 # tolvan_program(<name> SOURCES ... [DEPS layer...] [LIBS ...] [TEST])
@@ -155,9 +187,9 @@ function(tolvan_program name)
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
   if(P_TEST)
-    tolvan_test_pch(${name})
+    tolvan_test_pch(${name} ${P_DEPS})
   else()
-    tolvan_pch(${name})
+    tolvan_pch(${name} ${P_DEPS})
   endif()
 endfunction()
 
