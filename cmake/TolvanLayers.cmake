@@ -136,7 +136,9 @@ function(tolvan_sanitize target)
   if(TOLVAN_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
       -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Not position independent: the sanitizers' data is millions of pointers, which a position
+    # independent program relocates at every start, and every test case is a start.
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
   endif()
 endfunction()
 
