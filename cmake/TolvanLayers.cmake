@@ -126,6 +126,7 @@ function(tolvan_on_engine out target)
   set(${out} ${on_engine} PARENT_SCOPE)
 endfunction()
 
+# What test files compile with: includes from the top folder, and where the tree and the build are.
 function(tolvan_test_definitions target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
