@@ -12,7 +12,7 @@ namespace {
 
 // Ordered migrations, one for each of the SQLite file's (backend/Storage.cpp), so both stores
 // report the same schema version: entry i brings the schema from version i to i + 1.
-const std::vector<const char*>& Migrations() {
+const std::vector<const char*>& PgMigrations() {
   static const std::vector<const char*> migrations = {
       // 1: the first schema.
       R"sql(
@@ -171,7 +171,7 @@ bool PgStore::Open(std::string* error) {
   try {
     Lease lease(*this);
     PgConnection& c = *lease.connection;
-    const auto& migrations = Migrations();
+    const auto& migrations = PgMigrations();
     if (migrations.size() != static_cast<std::size_t>(Database::LatestSchemaVersion())) {
       if (error) *error = "the PostgreSQL and SQLite schemas have different versions";
       return false;

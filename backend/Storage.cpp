@@ -9,7 +9,7 @@ namespace {
 }
 
 // Ordered migrations: entry i brings the schema from version i to version i + 1.
-const std::vector<const char*>& Migrations() {
+const std::vector<const char*>& SqliteMigrations() {
   static const std::vector<const char*> migrations = {
       // 1: the first schema.
       R"sql(
@@ -221,7 +221,7 @@ void Connection::Exec(const char* sql) {
 
 Database::~Database() = default;
 
-int Database::LatestSchemaVersion() { return static_cast<int>(Migrations().size()); }
+int Database::LatestSchemaVersion() { return static_cast<int>(SqliteMigrations().size()); }
 
 std::unique_ptr<Connection> Database::OpenConnection() {
   sqlite3* db = nullptr;
@@ -249,7 +249,7 @@ bool Database::Open(std::string* error) {
       Stmt s = c->Prepare("PRAGMA user_version");
       if (s.Step()) version = static_cast<int>(s.Int(0));
     }
-    const auto& migrations = Migrations();
+    const auto& migrations = SqliteMigrations();
     if (version > static_cast<int>(migrations.size())) {
       if (error) *error = "the database has schema version " + std::to_string(version) +
                           ", newer than this back end (" + std::to_string(migrations.size()) + ")";

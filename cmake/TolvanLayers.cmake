@@ -57,19 +57,89 @@ function(tolvan_warnings target)
     # builds where nothing is wrong; they stay visible as warnings.
     -Wno-error=stringop-overflow -Wno-error=stringop-truncation -Wno-error=restrict
     -Wno-error=array-bounds)
+  if(CMAKE_UNITY_BUILD)
+    # A unity build includes every file into a batch, and GCC then takes the types of a file's
+    # anonymous namespace for types of a header and warns about every class that uses one.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
-# Precompiled headers: the heavy standard and JSON headers every file includes.
+# Precompiled headers: the heavy standard and JSON headers every file includes. A header
+# serves only targets compiled with the same definitions, and the engine's libraries (SDL2)
+# bring definitions of their own: targets on the engine share the header tolvan_engine builds,
+# the few without it (the back end and the wire records) build their own.
+set(TOLVAN_PCH_HEADERS <nlohmann/json.hpp> <string> <vector> <memory> <functional>
+  <unordered_map> <map> <optional> <algorithm>)
+
+# tolvan_pch(<target> [layer...]): the target's precompiled header, the layers being what it
+# links. Marks the target TOLVAN_ON_ENGINE when it builds on the engine.
 function(tolvan_pch target)
-  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional>
-    <unordered_map> <map> <optional> <algorithm>)
+  tolvan_on_engine(on_engine ${target} ${ARGN})
+  set_target_properties(${target} PROPERTIES TOLVAN_ON_ENGINE ${on_engine})
+  if(on_engine AND NOT target STREQUAL "tolvan_engine")
+    target_precompile_headers(${target} REUSE_FROM tolvan_engine)
+  else()
+    target_precompile_headers(${target} PRIVATE ${TOLVAN_PCH_HEADERS})
+  endif()
+endfunction()
+
+# The test programs' precompiled header: the above, the test framework and the engine's object
+# model, which every test file includes. tolvan_test_pch builds it for every test program on
+# the engine.
+function(tolvan_test_pch target)
+  set(headers ${TOLVAN_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+    "${CMAKE_SOURCE_DIR}/engine/object/GameObject.h" "${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h")
+  tolvan_on_engine(on_engine ${target} ${ARGN})
+  if(NOT on_engine)
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
+  if(NOT TARGET tolvan_test_pch)
+    set(source ${CMAKE_BINARY_DIR}/tolvan_test_pch.cpp)
+    file(WRITE ${source} "// Only builds the test programs' precompiled header.\n")
+    add_library(tolvan_test_pch OBJECT ${source})
+    target_link_libraries(tolvan_test_pch PRIVATE tolvan_engine GTest::gtest GTest::gmock)
+    tolvan_test_definitions(tolvan_test_pch)
+    tolvan_warnings(tolvan_test_pch)
+    tolvan_sanitize(tolvan_test_pch)
+    target_precompile_headers(tolvan_test_pch PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tolvan_test_pch)
+endfunction()
+
+# Whether <target> is the engine or any of the layers is (or links it).
+function(tolvan_on_engine out target)
+  set(on_engine OFF)
+  foreach(dep ${target} ${ARGN})
+    set(dep_on_engine OFF)
+    if(TARGET ${dep})
+      get_target_property(library ${dep} TOLVAN_LAYER_LIBRARY)
+      if(library)
+        set(dep ${library})
+      endif()
+      get_target_property(dep_on_engine ${dep} TOLVAN_ON_ENGINE)
+    endif()
+    if(dep STREQUAL "tolvan_engine" OR dep_on_engine)
+      set(on_engine ON)
+    endif()
+  endforeach()
+  set(${out} ${on_engine} PARENT_SCOPE)
+endfunction()
+
+# What test files compile with: includes from the top folder, and where the tree and the build are.
+function(tolvan_test_definitions target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TOLVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
 function(tolvan_sanitize target)
   if(TOLVAN_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
       -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Not position independent: the sanitizers' data is millions of pointers, which a position
+    # independent program relocates at every start, and every test case is a start.
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
   endif()
 endfunction()
 
@@ -108,18 +178,22 @@ function(tolvan_layer name)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
-  tolvan_pch(${name})
+  tolvan_pch(${name} ${L_DEPS})
 endfunction()
 
-# tolvan_program(<name> SOURCES ... [DEPS layer...] [LIBS ...])
+# tolvan_program(<name> SOURCES ... [DEPS layer...] [LIBS ...] [TEST])
 function(tolvan_program name)
-  cmake_parse_arguments(P "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(P "TEST" "" "SOURCES;DEPS;LIBS" ${ARGN})
   add_executable(${name} ${P_SOURCES})
   tolvan_link_layers(${name} PRIVATE ${P_DEPS})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   tolvan_warnings(${name})
   tolvan_sanitize(${name})
-  tolvan_pch(${name})
+  if(P_TEST)
+    tolvan_test_pch(${name} ${P_DEPS})
+  else()
+    tolvan_pch(${name} ${P_DEPS})
+  endif()
 endfunction()
 
 # tolvan_tests(<name> DIR <tests folder> DEPS layer... [LIBS ...] [LABELS ...] [FIXTURES ...]
@@ -135,13 +209,9 @@ function(tolvan_tests name)
   if(NOT sources)
     return()
   endif()
-  tolvan_program(${name} SOURCES ${sources} DEPS ${T_DEPS} LIBS ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE TOLVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TOLVAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Test files all include the test framework and the engine's object model.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    "${CMAKE_SOURCE_DIR}/engine/object/GameObject.h" "${CMAKE_SOURCE_DIR}/tests/support/TestWorld.h")
+  tolvan_program(${name} TEST SOURCES ${sources} DEPS ${T_DEPS} LIBS ${T_LIBS} GTest::gtest GTest::gmock
+    GTest::gtest_main)
+  tolvan_test_definitions(${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

@@ -6,7 +6,7 @@
 TOLVAN_REGISTER_COMPONENT(BannerAD)
 
 namespace {
-std::string UnitId() { return Project::Instance().AdMediationSettings.BannerAdUnitId; }
+std::string BannerUnitId() { return Project::Instance().AdMediationSettings.BannerAdUnitId; }
 }  // namespace
 
 BannerAD::BannerAD()
@@ -19,7 +19,7 @@ void BannerAD::Init() {
   _view.Init([self] { return static_cast<bool>(self); });
 }
 
-void BannerAD::Show() { _view.Show(UnitId()); }
-void BannerAD::Hide() { _view.Hide(UnitId()); }
-void BannerAD::Destroy() { _view.Destroy(UnitId()); }
+void BannerAD::Show() { _view.Show(BannerUnitId()); }
+void BannerAD::Hide() { _view.Hide(BannerUnitId()); }
+void BannerAD::Destroy() { _view.Destroy(BannerUnitId()); }
 void BannerAD::OnDestroy() { _view.Clear(); }

@@ -12,7 +12,7 @@ using namespace engine;
 TOLVAN_REGISTER_COMPONENT(InterstitialAD)
 
 namespace {
-std::string UnitId() { return Project::Instance().AdMediationSettings.InterstitialAdUnitId; }
+std::string InterstitialUnitId() { return Project::Instance().AdMediationSettings.InterstitialAdUnitId; }
 }  // namespace
 
 void InterstitialAD::Init() {
@@ -35,12 +35,12 @@ void InterstitialAD::Init() {
 }
 
 void InterstitialAD::RefreshInterstitia() {
-  AdMediation::Load(AdFormat::Interstitial, UnitId());
+  AdMediation::Load(AdFormat::Interstitial, InterstitialUnitId());
   AdReports::Ad(AdType::Interstitial, AdAction::Request);
 }
 
 void InterstitialAD::Show(std::function<void(bool)> callBack) {
-  if (!_show.Show(UnitId(), std::move(callBack), "插屏广告还未准备就绪")) RefreshInterstitia();
+  if (!_show.Show(InterstitialUnitId(), std::move(callBack), "插屏广告还未准备就绪")) RefreshInterstitia();
 }
 
 void InterstitialAD::ClearState() { _show.ClearState(); }

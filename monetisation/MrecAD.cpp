@@ -6,7 +6,7 @@
 TOLVAN_REGISTER_COMPONENT(MrecAD)
 
 namespace {
-std::string UnitId() { return Project::Instance().AdMediationSettings.MRecAdUnitId; }
+std::string MrecUnitId() { return Project::Instance().AdMediationSettings.MRecAdUnitId; }
 }  // namespace
 
 MrecAD::MrecAD()
@@ -19,7 +19,7 @@ void MrecAD::Init() {
   _view.Init([self] { return static_cast<bool>(self); });
 }
 
-void MrecAD::Show() { _view.Show(UnitId()); }
-void MrecAD::Hide() { _view.Hide(UnitId()); }
-void MrecAD::Destroy() { _view.Destroy(UnitId()); }
+void MrecAD::Show() { _view.Show(MrecUnitId()); }
+void MrecAD::Hide() { _view.Hide(MrecUnitId()); }
+void MrecAD::Destroy() { _view.Destroy(MrecUnitId()); }
 void MrecAD::OnDestroy() { _view.Clear(); }

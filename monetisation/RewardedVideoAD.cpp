@@ -12,7 +12,7 @@ using namespace engine;
 TOLVAN_REGISTER_COMPONENT(RewardedVideoAD)
 
 namespace {
-std::string UnitId() { return Project::Instance().AdMediationSettings.RewardedAdUnitId; }
+std::string RewardedUnitId() { return Project::Instance().AdMediationSettings.RewardedAdUnitId; }
 }  // namespace
 
 void RewardedVideoAD::Init() {
@@ -36,12 +36,12 @@ void RewardedVideoAD::Init() {
 }
 
 void RewardedVideoAD::RefreshRewardedVideo() {
-  AdMediation::Load(AdFormat::Rewarded, UnitId());
+  AdMediation::Load(AdFormat::Rewarded, RewardedUnitId());
   AdReports::Ad(AdType::RewardedVideo, AdAction::Request);
 }
 
 void RewardedVideoAD::Show(std::function<void(bool)> callBack) {
-  if (!_show.Show(UnitId(), std::move(callBack), "激励视频还未准备就绪")) RefreshRewardedVideo();
+  if (!_show.Show(RewardedUnitId(), std::move(callBack), "激励视频还未准备就绪")) RefreshRewardedVideo();
 }
 
 void RewardedVideoAD::ClearState() { _show.ClearState(); }

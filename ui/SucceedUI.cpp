@@ -30,7 +30,7 @@ TOLVAN_REGISTER_COMPONENT(SucceedUI)
 
 namespace {
 template <class T>
-T* Widget(Transform* root, std::string_view path) {
+T* WidgetAt(Transform* root, std::string_view path) {
   Transform* t = root->Find(path);
   return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
@@ -67,11 +67,11 @@ void SucceedUI::Setup() {
   if (m_setUp) return;
   m_setUp = true;
   Transform* root = transform();
-  if (!m_LookBtn) m_LookBtn = Widget<Button>(root, "Top/LookBtn");
-  if (!m_CancelBtn) m_CancelBtn = Widget<Button>(root, "Top/CancelBtn");
+  if (!m_LookBtn) m_LookBtn = WidgetAt<Button>(root, "Top/LookBtn");
+  if (!m_CancelBtn) m_CancelBtn = WidgetAt<Button>(root, "Top/CancelBtn");
   if (Transform* a = root->Find("Top/Multiple/Arrow")) m_arrow = dynamic_cast<RectTransform*>(a);
-  m_rewardTxt = Widget<Text>(root, "Top/DiamondImg/Txt");
-  m_lookTxt = Widget<Text>(root, "Top/LookBtn/Txt");
+  m_rewardTxt = WidgetAt<Text>(root, "Top/DiamondImg/Txt");
+  m_lookTxt = WidgetAt<Text>(root, "Top/LookBtn/Txt");
   if (Transform* res = root->Find("DiamondRes")) m_DiamondRes = res->gameObject();
   if (Button* look = m_LookBtn.get()) look->onClick.AddListener([this] { OnLook(); });
   if (Button* cancel = m_CancelBtn.get()) cancel->onClick.AddListener([this] { OnCancel(); });
@@ -264,7 +264,7 @@ void SucceedUI::ActiveIcon() {
       tw::DoFillAmount(img, fill, 0.2f);
     }
   }
-  if (Text* txt = Widget<Text>(next, "Txt")) txt->SetText(ProgressText(mgr->Cur, mgr->Total));
+  if (Text* txt = WidgetAt<Text>(next, "Txt")) txt->SetText(ProgressText(mgr->Cur, mgr->Total));
   if (Transform* di = next->Find("Di")) {
     if (SpriteArray* sprites = di->gameObject()->GetComponent<SpriteArray>()) sprites->SetIndex(mgr->NextActiveIndex);
     if (PostEffectGray* gray = di->gameObject()->GetComponent<PostEffectGray>()) gray->Gray(true);

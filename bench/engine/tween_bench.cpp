@@ -16,7 +16,7 @@ using namespace engine::tween;
 
 namespace {
 
-void Setup() {
+void SetupTweens() {
   AppSettings s;
   s.dataDir = std::filesystem::temp_directory_path() / "tolvan-bench";
   s.consoleLevel = LogLevel::Error;
@@ -39,7 +39,7 @@ void Measure(benchmark::State& state, int tweens) {
 }
 
 void BM_TransformTweens(benchmark::State& state) {
-  Setup();
+  SetupTweens();
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     Transform* t = GameObject::Create("Bob")->transform();
@@ -51,7 +51,7 @@ void BM_TransformTweens(benchmark::State& state) {
 BENCHMARK(BM_TransformTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ValueTweens(benchmark::State& state) {
-  Setup();
+  SetupTweens();
   const int n = static_cast<int>(state.range(0));
   std::vector<float> values(n);
   for (int i = 0; i < n; ++i) {
@@ -66,7 +66,7 @@ BENCHMARK(BM_ValueTweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // 5,000 endless two-step sequences: 10,000 tweens in all.
 void BM_SequenceTweens(benchmark::State& state) {
-  Setup();
+  SetupTweens();
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n / 2; ++i) {
     Transform* t = GameObject::Create("Finger")->transform();

@@ -248,7 +248,7 @@ void TickPresented(double dt) {
   events.hidden.Invoke(e);
 }
 
-void Install() {
+void InstallAdMediation() {
   AdMediation::Reset();
   FrameLoop::AddHook(FrameStage::Http, [] { AdMediation::Tick(Time::unscaledDeltaTime()); });
   // A settings file in the data folder sets the simulation for every run.
@@ -263,7 +263,7 @@ void Install() {
 
 }  // namespace
 
-TOLVAN_ENGINE_MODULE(AdMediation, Install, AdMediation::Reset)
+TOLVAN_ENGINE_MODULE(AdMediation, InstallAdMediation, AdMediation::Reset)
 
 const char* ToString(AdFormat format) {
   switch (format) {

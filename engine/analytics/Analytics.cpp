@@ -11,14 +11,14 @@ namespace engine {
 
 namespace {
 
-struct State {
+struct AnalyticsState {
   bool initialized = false;
   bool impressionsSubscribed = false;
   std::array<int, 4> impressionIds{};
 };
 
-State& S() {
-  static State s;
+AnalyticsState& AnalyticsS() {
+  static AnalyticsState s;
   return s;
 }
 
@@ -75,15 +75,15 @@ const char* ToString(ErrorSeverity v) {
 }
 
 void Analytics::Initialize() {
-  if (S().initialized) return;
-  S().initialized = true;
+  if (AnalyticsS().initialized) return;
+  AnalyticsS().initialized = true;
   Write("init", Json::object());
 }
 
-bool Analytics::IsInitialized() { return S().initialized; }
+bool Analytics::IsInitialized() { return AnalyticsS().initialized; }
 
 void Analytics::SubscribeAdImpressions() {
-  auto& s = S();
+  auto& s = AnalyticsS();
   if (s.impressionsSubscribed) return;
   s.impressionsSubscribed = true;
   for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::MRec}) {
@@ -124,13 +124,13 @@ void Analytics::ErrorEvent(ErrorSeverity severity, const std::string& message) {
 std::filesystem::path Analytics::EventFile() { return DataFolder::Get() / "analytics.jsonl"; }
 
 void Analytics::Reset() {
-  auto& s = S();
+  auto& s = AnalyticsS();
   // The ad service drops its listeners on its own reset; removing ours
   // first keeps a later subscription from sharing stale ids.
   if (s.impressionsSubscribed)
     for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::MRec})
       AdMediation::Events(f).revenuePaid.Remove(s.impressionIds[static_cast<size_t>(f)]);
-  s = State{};
+  s = AnalyticsState{};
 }
 
 }  // namespace engine

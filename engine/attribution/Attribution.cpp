@@ -12,27 +12,27 @@ namespace engine {
 
 namespace {
 
-struct State {
+struct AttributionState {
   bool started = false;
   int trackingStatus = 0;
   std::vector<std::function<void(int)>> pending;
 };
 
-State& S() {
-  static State s;
+AttributionState& AttributionS() {
+  static AttributionState s;
   return s;
 }
 
 void Record(const Json& fields) { AppendJsonLine(Attribution::RecordFile(), fields); }
 
-void Install() {
+void InstallAttribution() {
   Attribution::Reset();
   FrameLoop::AddHook(FrameStage::Http, [] { Attribution::Tick(); });
 }
 
 }  // namespace
 
-TOLVAN_ENGINE_MODULE(Attribution, Install, Attribution::Reset)
+TOLVAN_ENGINE_MODULE(Attribution, InstallAttribution, Attribution::Reset)
 
 const char* ToString(AttributionEnvironment e) {
   return e == AttributionEnvironment::Production ? "production" : "sandbox";
@@ -52,7 +52,7 @@ const char* ToString(AttributionLogLevel l) {
 }
 
 bool Attribution::Start(const AttributionConfig& config) {
-  auto& s = S();
+  auto& s = AttributionS();
   if (s.started) {
     Debug::LogError("attribution: already started");
     return false;
@@ -72,16 +72,16 @@ bool Attribution::Start(const AttributionConfig& config) {
   return true;
 }
 
-bool Attribution::IsStarted() { return S().started; }
+bool Attribution::IsStarted() { return AttributionS().started; }
 
 void Attribution::RequestTrackingAuthorization(std::function<void(int)> completion) {
-  if (completion) S().pending.push_back(std::move(completion));
+  if (completion) AttributionS().pending.push_back(std::move(completion));
 }
 
-void Attribution::SetTrackingStatus(int status) { S().trackingStatus = status; }
+void Attribution::SetTrackingStatus(int status) { AttributionS().trackingStatus = status; }
 
 void Attribution::TrackAdRevenue(const std::string& source, const std::string& payload) {
-  if (!S().started) {
+  if (!AttributionS().started) {
     Debug::LogError("attribution: ad revenue before start is dropped");
     return;
   }
@@ -91,7 +91,7 @@ void Attribution::TrackAdRevenue(const std::string& source, const std::string& p
 std::filesystem::path Attribution::RecordFile() { return DataFolder::Get() / "attribution.jsonl"; }
 
 void Attribution::Tick() {
-  auto& s = S();
+  auto& s = AttributionS();
   if (s.pending.empty()) return;
   std::vector<std::function<void(int)>> due;
   due.swap(s.pending);
@@ -99,7 +99,7 @@ void Attribution::Tick() {
 }
 
 void Attribution::Reset() {
-  auto& s = S();
+  auto& s = AttributionS();
   s.started = false;
   s.trackingStatus = 0;
   s.pending.clear();

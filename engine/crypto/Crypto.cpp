@@ -64,7 +64,7 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
 }
 
 namespace {
-struct CtxFree {
+struct CipherCtxFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 constexpr size_t kNonce = 12, kTag = 16;
@@ -72,7 +72,7 @@ constexpr size_t kNonce = 12, kTag = 16;
 
 std::optional<Bytes> AesGcmEncrypt(const Bytes& key, std::string_view plaintext) {
   if (key.size() != 32) return std::nullopt;
-  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
   Bytes nonce = RandomBytes(kNonce);
   Bytes out(kNonce + plaintext.size() + kTag);
   std::copy(nonce.begin(), nonce.end(), out.begin());
@@ -91,7 +91,7 @@ std::optional<Bytes> AesGcmEncrypt(const Bytes& key, std::string_view plaintext)
 
 std::optional<std::string> AesGcmDecrypt(const Bytes& key, const Bytes& sealed) {
   if (key.size() != 32 || sealed.size() < kNonce + kTag) return std::nullopt;
-  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
   size_t clen = sealed.size() - kNonce - kTag;
   std::string out(clen, '\0');
   int len = 0;

@@ -43,7 +43,7 @@ struct BldFree {
 struct ParamFree {
   void operator()(OSSL_PARAM* p) const { OSSL_PARAM_free(p); }
 };
-struct CtxFree {
+struct PkeyCtxFree {
   void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
 };
 
@@ -89,7 +89,7 @@ std::optional<RsaPublicKey> RsaPublicKey::FromXml(std::string_view xml, std::str
     return std::nullopt;
   }
   std::unique_ptr<OSSL_PARAM, ParamFree> params(OSSL_PARAM_BLD_to_param(bld.get()));
-  std::unique_ptr<EVP_PKEY_CTX, CtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
   EVP_PKEY* key = nullptr;
   if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
       EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params.get()) <= 0 || !key) {
@@ -112,7 +112,7 @@ std::optional<Bytes> RsaPublicKey::EncryptPkcs1v15(std::string_view plaintext, s
     Fail(error, "the text is too long for the key");
     return std::nullopt;
   }
-  std::unique_ptr<EVP_PKEY_CTX, CtxFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key_.get(), nullptr));
+  std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key_.get(), nullptr));
   size_t len = 0;
   const auto* in = reinterpret_cast<const unsigned char*>(plaintext.data());
   if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0 ||

@@ -2,6 +2,8 @@
 
 #include <array>
 
+template class nlohmann::basic_json<nlohmann::ordered_map>;
+
 namespace engine {
 
 namespace detail {

@@ -37,6 +37,13 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
+}  // namespace engine
+
+// The JSON type is compiled once, in Record.cpp, instead of in every file that uses it.
+extern template class nlohmann::basic_json<nlohmann::ordered_map>;
+
+namespace engine {
+
 class JsonError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -30,7 +30,7 @@ struct Transfer {
   ~Transfer();
 };
 
-struct State {
+struct HttpState {
   CURLM* multi = nullptr;
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers;
   // Easy handles of finished transfers, reset and ready for the next one
@@ -39,8 +39,8 @@ struct State {
   HttpRequestId nextId = 1;
 };
 
-State& S() {
-  static State* s = new State;  // lives to the end of the process; no exit-order hazards
+HttpState& HttpS() {
+  static HttpState* s = new HttpState;  // lives to the end of the process; no exit-order hazards
   return *s;
 }
 
@@ -49,7 +49,7 @@ constexpr long kMaxHostConnections = 6;    // per host and port, as browsers do
 constexpr long kMaxCachedConnections = 16;  // idle connections kept for reuse
 
 CURL* TakeHandle() {
-  State& s = S();
+  HttpState& s = HttpS();
   if (s.idle.empty()) return curl_easy_init();
   CURL* e = s.idle.back();
   s.idle.pop_back();
@@ -59,7 +59,7 @@ CURL* TakeHandle() {
 Transfer::~Transfer() {
   if (headers) curl_slist_free_all(headers);
   if (!easy) return;
-  State& s = S();
+  HttpState& s = HttpS();
   if (s.multi && s.idle.size() < kMaxIdleHandles) {
     curl_easy_reset(easy);  // forgets every option of this request
     s.idle.push_back(easy);
@@ -69,7 +69,7 @@ Transfer::~Transfer() {
 }
 
 bool EnsureMulti() {
-  State& s = S();
+  HttpState& s = HttpS();
   if (s.multi) return true;
   static std::once_flag global;
   std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -174,7 +174,7 @@ HttpResponse Finish(Transfer& t, CURLcode code) {
 
 // Moves every transfer on without blocking; returns how many still run.
 int Perform() {
-  State& s = S();
+  HttpState& s = HttpS();
   if (!s.multi) return 0;
   int running = 0;
   curl_multi_perform(s.multi, &running);
@@ -192,7 +192,7 @@ HttpRequestId Http::Send(HttpRequest request, Callback done) {
     Debug::LogError(request.url + "\nthe HTTP client could not be started");
     return 0;
   }
-  State& s = S();
+  HttpState& s = HttpS();
   auto t = std::make_unique<Transfer>();
   t->request = std::move(request);
   t->done = std::move(done);
@@ -215,7 +215,7 @@ HttpRequestId Http::Send(HttpRequest request, Callback done) {
 }
 
 void Http::Cancel(HttpRequestId id) {
-  State& s = S();
+  HttpState& s = HttpS();
   auto it = s.transfers.find(id);
   if (it == s.transfers.end()) return;
   curl_multi_remove_handle(s.multi, it->second->easy);
@@ -223,7 +223,7 @@ void Http::Cancel(HttpRequestId id) {
 }
 
 void Http::Poll() {
-  State& s = S();
+  HttpState& s = HttpS();
   if (!s.multi || s.transfers.empty()) return;
   Perform();
   // Collect first: a callback may send or cancel requests, which changes the
@@ -249,10 +249,10 @@ void Http::Poll() {
   }
 }
 
-std::size_t Http::InFlight() { return S().transfers.size(); }
+std::size_t Http::InFlight() { return HttpS().transfers.size(); }
 
 int Http::WaitForActivity(int timeoutMs) {
-  State& s = S();
+  HttpState& s = HttpS();
   if (!s.multi || s.transfers.empty()) return 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   int running = Perform();
@@ -270,7 +270,7 @@ int Http::WaitForActivity(int timeoutMs) {
 }
 
 void Http::Reset() {
-  State& s = S();
+  HttpState& s = HttpS();
   for (auto& [id, t] : s.transfers)
     if (s.multi) curl_multi_remove_handle(s.multi, t->easy);
   s.transfers.clear();

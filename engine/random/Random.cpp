@@ -5,10 +5,10 @@ namespace engine {
 namespace {
 // xoshiro128** with a splitmix64 seeder: small, fast, and the same on every
 // platform (unlike the standard distributions).
-struct State {
+struct RandomState {
   std::uint32_t s[4];
 };
-State g_state = {{0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x8AED2A6Bu}};
+RandomState g_state = {{0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x8AED2A6Bu}};
 
 std::uint64_t SplitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);

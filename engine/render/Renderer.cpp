@@ -6,22 +6,22 @@ namespace engine {
 
 namespace {
 // Never destroyed: renderers may go away during the program's exit.
-std::vector<Renderer*>& List() {
+std::vector<Renderer*>& Renderers() {
   static auto* list = new std::vector<Renderer*>();
   return *list;
 }
 }  // namespace
 
-const std::vector<Renderer*>& Renderer::All() { return List(); }
+const std::vector<Renderer*>& Renderer::All() { return Renderers(); }
 
 void Renderer::OnEnable() {
   if (slot_ >= 0) return;
-  slot_ = static_cast<int>(List().size());
-  List().push_back(this);
+  slot_ = static_cast<int>(Renderers().size());
+  Renderers().push_back(this);
 }
 
 void Renderer::OnDisable() {
-  auto& list = List();
+  auto& list = Renderers();
   if (slot_ < 0 || slot_ >= static_cast<int>(list.size()) || list[slot_] != this) return;
   // Swap-remove keeps this O(1) with thousands of renderers.
   list[slot_] = list.back();

@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-struct State {
+struct ProtectedState {
   bool loaded = false;
   // The files on disk could not be read nor moved aside: writing would
   // overwrite them, so the store stays read-only for this run.
@@ -20,8 +20,8 @@ struct State {
   crypto::Bytes key;
   std::map<std::string, std::string, std::less<>> values;
 };
-State& S() {
-  static State s;
+ProtectedState& ProtectedS() {
+  static ProtectedState s;
   return s;
 }
 std::filesystem::path KeyFile() { return DataFolder::Get() / "protected.key"; }
@@ -41,14 +41,14 @@ bool KeepAside(const std::filesystem::path& file, std::string& kept) {
   return true;
 }
 
-bool ReadKey(State& s) {
+bool ReadKey(ProtectedState& s) {
   auto existing = Assets::ReadFile(KeyFile());
   if (!existing || existing->size() != 32) return false;
   s.key.assign(existing->begin(), existing->end());
   return true;
 }
 
-bool LoadKey(State& s) {
+bool LoadKey(ProtectedState& s) {
   std::error_code ec;
   if (ReadKey(s)) return true;
   if (!std::filesystem::exists(KeyFile(), ec) && !std::filesystem::exists(DataFile(), ec)) {
@@ -79,7 +79,7 @@ bool LoadKey(State& s) {
 
 // Makes the key on the first write, under the folder's lock; a key that
 // another process wrote meanwhile is used instead.
-bool MakeKey(State& s) {
+bool MakeKey(ProtectedState& s) {
   if (s.key.size() == 32) return true;
   std::string error;
   if (!DataFolder::Ensure(&error)) {
@@ -98,7 +98,7 @@ bool MakeKey(State& s) {
 }
 
 void EnsureLoaded() {
-  State& s = S();
+  ProtectedState& s = ProtectedS();
   if (s.loaded) return;
   s.loaded = true;
   s.values.clear();
@@ -125,7 +125,7 @@ void EnsureLoaded() {
 }
 
 bool Persist() {
-  State& s = S();
+  ProtectedState& s = ProtectedS();
   if (s.readOnly) {
     Debug::LogError("protected store not written: its files could not be read or kept aside");
     return false;
@@ -150,14 +150,14 @@ bool Persist() {
 
 std::optional<std::string> ProtectedStore::Get(std::string_view key) {
   EnsureLoaded();
-  auto& v = S().values;
+  auto& v = ProtectedS().values;
   if (auto it = v.find(key); it != v.end()) return it->second;
   return std::nullopt;
 }
 
 bool ProtectedStore::Set(std::string_view key, std::string_view value) {
   EnsureLoaded();
-  auto& v = S().values;
+  auto& v = ProtectedS().values;
   auto it = v.find(key);
   std::optional<std::string> old;
   if (it != v.end()) old = it->second;
@@ -171,7 +171,7 @@ bool ProtectedStore::Set(std::string_view key, std::string_view value) {
 
 bool ProtectedStore::Erase(std::string_view key) {
   EnsureLoaded();
-  auto& v = S().values;
+  auto& v = ProtectedS().values;
   auto it = v.find(key);
   if (it == v.end()) return true;
   std::string old = it->second;
@@ -182,10 +182,10 @@ bool ProtectedStore::Erase(std::string_view key) {
 }
 
 void ProtectedStore::Reload() {
-  S().loaded = false;
-  S().readOnly = false;
-  S().values.clear();
-  S().key.clear();
+  ProtectedS().loaded = false;
+  ProtectedS().readOnly = false;
+  ProtectedS().values.clear();
+  ProtectedS().key.clear();
 }
 
 }  // namespace engine

@@ -17,19 +17,19 @@ extern char** environ;
 namespace engine {
 
 namespace {
-struct State {
+struct SystemState {
   std::unique_ptr<SystemBackend> backend;
   SystemEventLog events;
   std::string clipboard;  // headless clipboard
 };
-State& S() {
-  static State s;
+SystemState& SystemS() {
+  static SystemState s;
   return s;
 }
 // The record keeps the latest events only: a long session vibrates at every
 // gate, and the record must neither grow with it nor allocate for it.
 void Record(SystemEvent::Kind kind, std::string_view text, long long milliseconds) {
-  S().events.Push(kind, text, milliseconds);
+  SystemS().events.Push(kind, text, milliseconds);
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -76,7 +76,7 @@ bool SystemServices::IsWebLink(std::string_view url) {
 }
 
 void SystemServices::SetClipboardText(std::string_view text) {
-  State& s = S();
+  SystemState& s = SystemS();
   // The clipboard may hold recovery words or a private key: the record
   // keeps only that a write happened, never the text.
   Record(SystemEvent::Kind::ClipboardWrite, {}, 0);
@@ -85,14 +85,14 @@ void SystemServices::SetClipboardText(std::string_view text) {
 }
 
 std::string SystemServices::GetClipboardText() {
-  State& s = S();
+  SystemState& s = SystemS();
   if (s.backend)
     if (auto t = s.backend->GetClipboardText()) return *t;
   return s.clipboard;
 }
 
 bool SystemServices::OpenURL(std::string_view url) {
-  State& s = S();
+  SystemState& s = SystemS();
   if (!IsWebLink(url)) {
     Record(SystemEvent::Kind::RefusedUrl, url, 0);
     Debug::LogWarning("refused to open a link that is not http or https: " + std::string(url.substr(0, 200)));
@@ -134,8 +134,8 @@ std::string SystemServices::CountryCode() {
   return {};
 }
 
-void SystemServices::SetBackend(std::unique_ptr<SystemBackend> backend) { S().backend = std::move(backend); }
-bool SystemServices::hasBackend() { return S().backend != nullptr; }
+void SystemServices::SetBackend(std::unique_ptr<SystemBackend> backend) { SystemS().backend = std::move(backend); }
+bool SystemServices::hasBackend() { return SystemS().backend != nullptr; }
 void SystemEventLog::Push(SystemEvent::Kind kind, std::string_view text, long long milliseconds) {
   SystemEvent& slot = slots_[(start_ + count_) % kCapacity];
   slot.kind = kind;
@@ -145,11 +145,11 @@ void SystemEventLog::Push(SystemEvent::Kind kind, std::string_view text, long lo
   else start_ = (start_ + 1) % kCapacity;
 }
 
-const SystemEventLog& SystemServices::events() { return S().events; }
-void SystemServices::ClearEvents() { S().events.clear(); }
+const SystemEventLog& SystemServices::events() { return SystemS().events; }
+void SystemServices::ClearEvents() { SystemS().events.clear(); }
 
 void SystemServices::Reset() {
-  State& s = S();
+  SystemState& s = SystemS();
   s.backend.reset();
   s.events.clear();
   s.clipboard.clear();

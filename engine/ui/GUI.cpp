@@ -5,18 +5,18 @@
 namespace engine {
 
 namespace {
-std::vector<GUILabel>& List() {
+std::vector<GUILabel>& Labels() {
   static std::vector<GUILabel>* l = new std::vector<GUILabel>();
   return *l;
 }
 }  // namespace
 
 void GUI::Label(Rect rect, std::string text, int fontSize, Color color) {
-  List().push_back({rect, Utf8::Sanitize(text), fontSize, color});
+  Labels().push_back({rect, Utf8::Sanitize(text), fontSize, color});
 }
 
-const std::vector<GUILabel>& GUI::labels() { return List(); }
+const std::vector<GUILabel>& GUI::labels() { return Labels(); }
 
-void GUI::BeginFrame() { List().clear(); }
+void GUI::BeginFrame() { Labels().clear(); }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ void UISystem::Reset() {
 }
 
 namespace {
-void Install() {
+void InstallUI() {
   FrameLoop::AddHook(FrameStage::UI, [] { UISystem::UIStep(); });
   FrameLoop::AddHook(FrameStage::Render, [] { UISystem::RenderStep(); });
 }
@@ -50,4 +50,4 @@ void Install() {
 
 }  // namespace engine
 
-TOLVAN_ENGINE_MODULE(UI, engine::Install, engine::UISystem::Reset)
+TOLVAN_ENGINE_MODULE(UI, engine::InstallUI, engine::UISystem::Reset)

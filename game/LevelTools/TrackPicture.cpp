@@ -33,7 +33,7 @@ constexpr std::uint32_t kLane = 0xB3BBCBFF;
 constexpr std::uint32_t kVideo = 0x4F6FD8FF;
 constexpr std::uint32_t kLottery = 0xE85FA8FF;
 constexpr std::uint32_t kSkin = 0x2FB59BFF;
-constexpr float kLaneX[3] = {-1.1f, 0.0f, 1.1f};
+constexpr float kTrackLaneX[3] = {-1.1f, 0.0f, 1.1f};
 
 std::string GateLabel(TeamCountChangeEnum type, int value) {
   switch (type) {
@@ -130,7 +130,7 @@ TrackPicture::TrackPicture(const GameLevelMgr& mgr, int levelID, int scale)
       const int counts[3] = {box->Site1, box->Site2, box->Site3};
       for (int lane = 0; lane < 3; ++lane) {
         if (counts[lane] <= 0) continue;
-        Vector2 b = ToPixel(p.x + kLaneX[lane], p.z);
+        Vector2 b = ToPixel(p.x + kTrackLaneX[lane], p.z);
         FillRect(b.x - 0.45f * s, b.y - 0.45f * s, b.x + 0.45f * s, b.y + 0.45f * s, kBox);
         AddMark("box", {b.x - 0.4f * s + 1, b.y - 0.4f * s + 1});  // a corner, clear of the number
         Text(std::to_string(counts[lane]), b.x, b.y, std::max(8, m_scale - 4), kWhite);

@@ -3,8 +3,6 @@
 // products, check-in, balances, exchange, withdrawal, account), the import
 // of a wallet by its words, and answers to a stale token.
 
-#ifdef TOLVAN_HAVE_BACKEND
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -279,5 +277,3 @@ TEST_F(NFTBackendTest, AStaleTokenGetsNoneAndAnErrorLine) {
 }
 
 }  // namespace
-
-#endif  // TOLVAN_HAVE_BACKEND

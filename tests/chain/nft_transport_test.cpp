@@ -26,7 +26,7 @@ class MessageHost : public engine::Behaviour {
   TOLVAN_COMPONENT(MessageHost, engine::Behaviour)
 };
 
-const char* kToken = "tok-0123456789abcdef";
+const char* kTransportToken = "tok-0123456789abcdef";
 
 class NFTTransportTest : public tolvan::test::ChainTest {
  protected:
@@ -103,7 +103,7 @@ std::vector<MessageCase> Catalogue() {
 }
 
 TEST_F(NFTTransportTest, EveryMessageGoesOutWithItsMethodAddressFieldsAndTokenRule) {
-  LogInWithToken(kToken);
+  LogInWithToken(kTransportToken);
   for (const MessageCase& c : Catalogue()) {
     SCOPED_TRACE(c.endpoint);
     size_t before = server.Count();
@@ -132,7 +132,7 @@ TEST_F(NFTTransportTest, EveryMessageGoesOutWithItsMethodAddressFieldsAndTokenRu
       }
     }
     if (c.token) {
-      EXPECT_EQ(r.Header("authorization"), kToken) << "the raw token, no scheme word";
+      EXPECT_EQ(r.Header("authorization"), kTransportToken) << "the raw token, no scheme word";
     } else {
       EXPECT_FALSE(r.Has("authorization"));
     }
@@ -183,7 +183,7 @@ TEST_F(NFTTransportTest, EveryEndpointAddressIsReadableByName) {
 
 TEST_F(NFTTransportTest, RegistrationIsAPostWithoutTokenCarryingGidThenData) {
   NFTConfig::SetTestFlag(true);  // the built-in test key encrypts the payload
-  LogInWithToken(kToken);
+  LogInWithToken(kTransportToken);
   int calls = 0;
   Wallet::Instance()->Wallet_Register(NFTConfig::Instance()->Id(), [&](auto) { ++calls; });
   ASSERT_TRUE(RunUntil([&] { return calls > 0; }));
@@ -210,11 +210,11 @@ TEST_F(NFTTransportTest, RequestRoutinesOfNFTServerBuildTheWireFormat) {
     const char* body;
   };
   const Case cases[] = {
-      {"GET with fields", false, NFTServer::Fields{{"email", "x@y.z"}, {"type", "BindEmail"}}, kToken,
+      {"GET with fields", false, NFTServer::Fields{{"email", "x@y.z"}, {"type", "BindEmail"}}, kTransportToken,
        "/api/v1/user:sendVerifyCode?email=x%40y.z&type=BindEmail", ""},
       {"GET with an empty list", false, NFTServer::Fields{}, std::nullopt, "/api/v1/user:sendVerifyCode", ""},
       {"GET with no list", false, std::nullopt, std::nullopt, "/api/v1/user:sendVerifyCode", ""},
-      {"POST with fields", true, NFTServer::Fields{{"k", "v w"}, {"k2", "="}}, kToken, "/api/v1/user:sendVerifyCode",
+      {"POST with fields", true, NFTServer::Fields{{"k", "v w"}, {"k2", "="}}, kTransportToken, "/api/v1/user:sendVerifyCode",
        "k=v%20w&k2=%3D"},
       {"POST with no fields", true, std::nullopt, std::nullopt, "/api/v1/user:sendVerifyCode", ""},
   };
@@ -273,7 +273,7 @@ TEST_F(NFTTransportTest, AnswersReachTheCallerAsARecordOrAsNone) {
       {"an array", 200, R"([1,2,3])", false, false, false, "expected an object"},
       {"truncated", 200, R"({"code":"0","data":{"avatar":"SECRET-abc)", false, false, false, "not valid JSON"},
   };
-  LogInWithToken(kToken);
+  LogInWithToken(kTransportToken);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingServer::Answer a;
@@ -323,7 +323,7 @@ TEST_F(NFTTransportTest, AHostThatGoesAwayDropsTheAnswer) {
   RecordingServer::Answer hold;
   hold.hold = true;
   server.SetDefault(hold);
-  LogInWithToken(kToken);
+  LogInWithToken(kTransportToken);
   auto* host = engine::GameObject::Create("screen")->AddComponent<MessageHost>();
   int calls = 0;
   Game::Instance()->Game_Stamina([&](auto) { ++calls; }, host);
@@ -394,7 +394,7 @@ TEST_F(NFTTransportTest, AnswersAboveOneMebibyteAreRefusedPicturesAreNot) {
       {"one byte more", engine::kMaxAnswerBytes + 1, false},
       {"16 MiB", 16 * engine::kMaxAnswerBytes, false},
   };
-  LogInWithToken(kToken);
+  LogInWithToken(kTransportToken);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingServer::Answer a;

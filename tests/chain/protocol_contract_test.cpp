@@ -9,15 +9,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "protocol/ShopRecords.h"
-#include "protocol/WalletRecords.h"
-#include "tests/chain/RecordContract.h"
-
-using tolvan::test::RecordMismatches;
-
-#ifdef TOLVAN_HAVE_BACKEND
-
 #include <httplib.h>
 
 #include <atomic>
@@ -32,8 +23,13 @@ using tolvan::test::RecordMismatches;
 #include "backend/Server.h"
 #include "backend/Service.h"
 #include "chain/api/NFTApi.h"
+#include "protocol/ShopRecords.h"
+#include "protocol/WalletRecords.h"
 #include "tests/chain/ChainBackendSupport.h"
 #include "tests/chain/ChainTestSupport.h"
+#include "tests/chain/RecordContract.h"
+
+using tolvan::test::RecordMismatches;
 
 using namespace NFT::API;
 
@@ -287,12 +283,6 @@ TEST_F(ProtocolContract, EveryMessageOfTheCatalogueReadsIntoItsRecord) {
   }
   EXPECT_EQ(sent.size(), std::size(kCatalogue));
 }
-
-}  // namespace
-
-#endif  // TOLVAN_HAVE_BACKEND
-
-namespace {
 
 // The strict reading itself, on small texts: what it must refuse and what it must let by.
 TEST(RecordContract, TellsMissingAndUnknownKeysAtEveryDepth) {

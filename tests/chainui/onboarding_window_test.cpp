@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef TOLVAN_HAVE_WINDOW
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -256,5 +254,3 @@ TEST_F(OnboardingWindowTest, ScreenshotsOfTheStartUpAndAccountScreens) {
 }
 
 }  // namespace
-
-#endif  // TOLVAN_HAVE_WINDOW

@@ -12,7 +12,6 @@
 #include "tests/chainui/ChainUiTestSupport.h"
 #include "tests/render/XvfbServer.h"
 
-#ifdef TOLVAN_HAVE_WINDOW
 #include <unistd.h>
 
 #include "chain/ui/NFTScreens.h"
@@ -328,5 +327,3 @@ TEST_F(ChainWindowTest, Screenshots) {
 }
 
 }  // namespace
-
-#endif  // TOLVAN_HAVE_WINDOW

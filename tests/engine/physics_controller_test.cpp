@@ -12,8 +12,8 @@ using namespace engine;
 
 namespace {
 
-class Walker : public Behaviour {
-  TOLVAN_COMPONENT(Walker, Behaviour)
+class ControlledWalker : public Behaviour {
+  TOLVAN_COMPONENT(ControlledWalker, Behaviour)
  public:
   Vector3 velocity{};
   void Update() override { GetComponent<CharacterController>()->SimpleMove(velocity); }
@@ -36,7 +36,7 @@ class CharacterControllerTest : public tolvan::test::WorldTest {
   }
 
   // A capsule 2 tall, radius 0.5, whose object stands at its feet.
-  Walker* Character(Vector3 feet, Vector3 velocity, float slopeLimit = 45) {
+  ControlledWalker* Character(Vector3 feet, Vector3 velocity, float slopeLimit = 45) {
     GameObject* go = GameObject::Create("Character");
     go->transform()->SetPosition(feet);
     cc = go->AddComponent<CharacterController>();
@@ -44,7 +44,7 @@ class CharacterControllerTest : public tolvan::test::WorldTest {
     cc->height = 2;
     cc->center = {0, 1, 0};
     cc->slopeLimit = slopeLimit;
-    auto* w = go->AddComponent<Walker>();
+    auto* w = go->AddComponent<ControlledWalker>();
     w->velocity = velocity;
     return w;
   }

@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 class TransformTest : public tolvan::test::WorldTest {};
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+void ExpectVectorNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
@@ -26,9 +26,9 @@ TEST_F(TransformTest, WorldPlacementComposesParentRotationAndScale) {
   child->transform()->SetParent(parent->transform(), false);
   child->transform()->SetLocalPosition({0, 0, 1});
   // +90 about y turns forward (+z) into +x.
-  ExpectNear(child->transform()->position(), {12, 0, 0});
-  ExpectNear(child->transform()->forward(), {1, 0, 0});
-  ExpectNear(child->transform()->lossyScale(), {2, 2, 2});
+  ExpectVectorNear(child->transform()->position(), {12, 0, 0});
+  ExpectVectorNear(child->transform()->forward(), {1, 0, 0});
+  ExpectVectorNear(child->transform()->lossyScale(), {2, 2, 2});
 }
 
 TEST_F(TransformTest, SetParentKeepsOrDropsWorldPlacement) {
@@ -42,7 +42,7 @@ TEST_F(TransformTest, SetParentKeepsOrDropsWorldPlacement) {
     GameObject* child = GameObject::Create("c");
     child->transform()->SetLocalPosition({1, 2, 3});
     child->transform()->SetParent(parent->transform(), c.stays);
-    ExpectNear(child->transform()->position(), c.expectedWorld);
+    ExpectVectorNear(child->transform()->position(), c.expectedWorld);
   }
 }
 
@@ -52,7 +52,7 @@ TEST_F(TransformTest, EulerAnglesRoundTrip) {
     Quaternion q = Quaternion::Euler(e);
     Vector3 back = q.eulerAngles();
     EXPECT_LT(Quaternion::Angle(q, Quaternion::Euler(back)), 0.01f) << e.x << "," << e.y << "," << e.z;
-    ExpectNear(back, e, 0.01f);
+    ExpectVectorNear(back, e, 0.01f);
   }
 }
 
@@ -120,6 +120,6 @@ TEST_F(TransformTest, WorldToLocalFollowsEveryChangeAboveIt) {
     child->transform()->SetPosition({1, 2, 3});  // reads the parent's inverse
     c.apply(root->transform(), parent->transform());
     child->transform()->SetPosition({1, 2, 3});
-    ExpectNear(child->transform()->position(), {1, 2, 3});
+    ExpectVectorNear(child->transform()->position(), {1, 2, 3});
   }
 }

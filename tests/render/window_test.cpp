@@ -18,14 +18,12 @@
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/XvfbServer.h"
 
-#ifdef TOLVAN_HAVE_WINDOW
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "engine/backends/sdl/WindowPlatform.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/ui/GUI.h"
-#endif
 
 using namespace engine;
 
@@ -89,8 +87,6 @@ TEST(WindowFallbackTest, AScreenshotWithoutADisplayFails) {
   std::filesystem::remove_all(dir);
 }
 #endif
-
-#ifdef TOLVAN_HAVE_WINDOW
 
 struct Rgb {
   int r, g, b;
@@ -339,7 +335,5 @@ TEST_F(WindowTest, TheGameWritesAScreenshotOfItsWindow) {
   ExpectTestSceneColours(pic);
 #endif
 }
-
-#endif  // TOLVAN_HAVE_WINDOW
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace engine {
 static_assert(sizeof(DrawInstance) == 24 * sizeof(float), "instances are uploaded as they are");
 
 namespace {
-constexpr long kForgetAfterFrames = 600;  // GPU copies unused for 10 s are freed
+constexpr long kForgetTextureAfterFrames = 600;  // GPU copies unused for 10 s are freed
 
 unsigned Compile(GLenum type, const char* source, std::string* error) {
   GLuint s = glCreateShader(type);
@@ -369,7 +369,7 @@ void GlRenderer::WarmUp(int dw, int dh) {
 
 void GlRenderer::ForgetUnused() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (frame_ - it->second.lastUsed > kForgetAfterFrames) {
+    if (frame_ - it->second.lastUsed > kForgetTextureAfterFrames) {
       glDeleteVertexArrays(1, &it->second.vao);
       glDeleteBuffers(1, &it->second.vbo);
       glDeleteBuffers(1, &it->second.ebo);
@@ -382,7 +382,7 @@ void GlRenderer::ForgetUnused() {
     }
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kForgetAfterFrames) {
+    if (frame_ - it->second.lastUsed > kForgetTextureAfterFrames) {
       if (it->second.id) glDeleteTextures(1, &it->second.id);
       auto next = std::next(it);
       if (spareTextures_.size() < kSpareEntries) spareTextures_.push_back(textures_.extract(it));

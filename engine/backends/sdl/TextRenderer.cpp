@@ -13,7 +13,7 @@
 namespace engine {
 
 namespace {
-constexpr long kForgetAfterFrames = 120;
+constexpr long kForgetTextAfterFrames = 120;
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Splits UTF-8 into code points (invalid bytes become U+FFFD).
@@ -224,7 +224,7 @@ void TextRenderer::EndFrame() {
   ++frame_;
   if (frame_ % 30 != 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kForgetAfterFrames) {
+    if (frame_ - it->second.lastUsed > kForgetTextAfterFrames) {
       if (it->second.texture.id) glDeleteTextures(1, &it->second.texture.id);
       auto next = std::next(it);
       if (spare_.size() < kSpareEntries) spare_.push_back(textures_.extract(it));
