@@ -56,6 +56,8 @@ class HttpServer : public httplib::Server {
     bool requestStarted = false;   // a byte of the current request has arrived
     bool continueSent = false;     // "100 Continue" went out for the current request
     bool closing = false;          // answered with a refusal; drained until the client closes
+    std::string remoteIp, localIp;  // read at the first request
+    int remotePort = -1, localPort = -1;
   };
 
  private:

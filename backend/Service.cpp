@@ -59,6 +59,8 @@ ApiResponse Service::Handle(const ApiRequest& request) {
       if (value.size() > rules::kFieldMax) throw BadRequest("field \"" + key + "\" is too long");
     }
     Context ctx{*this, request, clock_()};
+    // The session lookup and the handler's own reads and writes share one connection.
+    Store::Pin pin(store_);
     if (e->token) {
       if (!request.token || request.token->empty() || request.token->size() > 256) {
         return Answer(401, Refuse("UNAUTHORIZED", "Missing token"));
