@@ -248,7 +248,7 @@ void PgStore::RunWrite(const std::function<void(StoreTransaction&)>& work) {
   for (int attempt = 1;; ++attempt) {
     Lease lease(*this);
     PgConnection& c = *lease.connection;
-    c.Exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    c.Begin("BEGIN ISOLATION LEVEL SERIALIZABLE");
     try {
       PgTransaction t(c);
       work(t);
