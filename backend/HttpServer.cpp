@@ -357,6 +357,9 @@ bool HttpServer::Work(Peer& peer) {
         }
         peer.received.append(buf, static_cast<std::size_t>(got));
         if (peer.received.size() > maxReceived) break;  // enough to decide on
+        // A short read took all there was: asking again would only say so (EAGAIN). Bytes
+        // that come meanwhile wake the wait after the answer.
+        if (static_cast<std::size_t>(got) < sizeof buf) break;
         continue;
       }
       if (got < 0 && errno == EINTR) continue;
