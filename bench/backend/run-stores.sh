@@ -121,36 +121,56 @@ request = function()
 end
 LUA
 
+# Processor time, in clock ticks, of the given processes (all their threads) and of the
+# PostgreSQL server's processes.
+declare -A pid_of
+ticks() { for p in "$@"; do [ -r "/proc/$p/stat" ] && sed 's/.*) //' "/proc/$p/stat"; done | awk '{ t += $12 + $13 } END { print t + 0 }'; }
+pg_pids() { local m; m="$(head -n 1 "$work/pg/data/postmaster.pid")"; echo "$m" $(pgrep -P "$m"); }
+hz="$(getconf CLK_TCK)"
+
 # measure NAME ENDPOINT CONNECTIONS TARGET...: one wrk per target at once, requests per
-# second summed into $work/NAME (one line per round). A target is PORT (the hello route) or
+# second summed into $work/NAME (one line per round), and the cores the servers, PostgreSQL
+# and wrk kept busy meanwhile into $work/NAME.cores. A target is PORT (the hello route) or
 # PORT:TOKENFILE. ENDPOINT is "hello", "balance" or "exchange".
 measure() {
   local name="$1" endpoint="$2" conns="$3"
   shift 3
-  local threads=1 outs=() runs=()
+  local threads=1 outs=() runs=() servers=()
+  for target in "$@"; do servers+=("${pid_of[${target%%:*}]}"); done
+  local pg_before server_before started
+  pg_before="$(ticks $(pg_pids))"
+  server_before="$(ticks "${servers[@]}")"
+  started="$(date +%s.%N)"
   [ "$#" -eq 1 ] && threads="$wrk_cores"
   [ "$threads" -le "$conns" ] || threads="$conns"
   for target in "$@"; do
     local port="${target%%:*}" out="$work/wrk.$name.${target%%:*}"
     outs+=("$out")
+    local timed=(/usr/bin/time -f "%U %S" -o "$out.cpu")
     case "$endpoint" in
-      hello) "${on_wrk[@]}" wrk -t"$threads" -c"$conns" -d"$duration" "http://127.0.0.1:$port/hello" >"$out" & ;;
+      hello) "${timed[@]}" "${on_wrk[@]}" wrk -t"$threads" -c"$conns" -d"$duration" "http://127.0.0.1:$port/hello" >"$out" & ;;
       balance)
-        TOKENS="${target#*:}" METHOD=GET BODY="" "${on_wrk[@]}" wrk -t"$threads" -c"$conns" -d"$duration" \
+        TOKENS="${target#*:}" METHOD=GET BODY="" "${timed[@]}" "${on_wrk[@]}" wrk -t"$threads" -c"$conns" -d"$duration" \
           -s "$work/request.lua" "http://127.0.0.1:$port/api/v1/assets:balance" >"$out" & ;;
       exchange)
-        TOKENS="${target#*:}" METHOD=POST BODY="from=QVT&amount=1&to=USDC" "${on_wrk[@]}" wrk -t"$threads" \
+        TOKENS="${target#*:}" METHOD=POST BODY="from=QVT&amount=1&to=USDC" "${timed[@]}" "${on_wrk[@]}" wrk -t"$threads" \
           -c"$conns" -d"$duration" -s "$work/request.lua" "http://127.0.0.1:$port/api/v1/assets:exchange" >"$out" & ;;
     esac
     runs+=($!)
   done
   wait "${runs[@]}"
-  local total=0
+  local elapsed server_ticks pg_ticks wrk_seconds total=0
+  elapsed="$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')"
+  server_ticks=$(($(ticks "${servers[@]}") - server_before))
+  pg_ticks=$(($(ticks $(pg_pids)) - pg_before))
+  wrk_seconds="$(cat "${outs[@]/%/.cpu}" | awk '{ t += $1 + $2 } END { print t + 0 }')"
   for out in "${outs[@]}"; do
     if grep -q "Non-2xx" "$out"; then echo "run-stores: refusals in $name: $(grep Non-2xx "$out")" >&2; fi
     total="$(awk -v a="$total" -v b="$(awk '/^Requests\/sec:/ {print $2}' "$out")" 'BEGIN { printf "%.0f", a + b }')"
   done
   echo "$total" >>"$work/$name"
+  awk -v s="$server_ticks" -v p="$pg_ticks" -v w="$wrk_seconds" -v e="$elapsed" -v hz="$hz" \
+    'BEGIN { printf "%.1f %.1f %.1f\n", s / hz / e, p / hz / e, w / e }' >>"$work/$name.cores"
 }
 
 # start NAME ARGS...: starts a program (on the servers' cores); its port into $port.
@@ -158,8 +178,10 @@ start() {
   local name="$1"
   shift
   "${on_servers[@]}" "$@" >"$work/$name.out" &
-  pids+=($!)
+  local pid=$!  # taskset runs the program in its own process
+  pids+=("$pid")
   port="$(wait_port "$work/$name.out")"
+  pid_of[$port]="$pid"
 }
 
 # backend NAME DB KEYS [--threads N]: a tolvan-backend process on DB with the key folder KEYS.
@@ -225,10 +247,12 @@ for round in $(seq 1 "$rounds"); do
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-row() {  # row LABEL NAME: the rounds and their median
-  printf '%-26s' "$1"
-  tr '\n' ' ' <"$work/$2" | awk '{ for (i = 1; i <= NF; ++i) printf " %9s", $i }'
-  printf '   median %9s\n' "$(median <"$work/$2")"
+row() {  # row LABEL NAME: the rounds, their median, and the median cores busy
+  printf '%-28s' "$1"
+  tr '\n' ' ' <"$work/$2" | awk '{ for (i = 1; i <= NF; ++i) printf " %8s", $i }'
+  printf '   median %8s   cores: server %4s  postgres %4s  wrk %4s\n' "$(median <"$work/$2")" \
+    "$(cut -d' ' -f1 "$work/$2.cores" | median)" "$(cut -d' ' -f2 "$work/$2.cores" | median)" \
+    "$(cut -d' ' -f3 "$work/$2.cores" | median)"
 }
 ratio() {  # ratio A B: the median over the rounds of A / B
   paste -d' ' "$work/$1" "$work/$2" | awk '{ printf "%.3f\n", $1 / $2 }' | median
