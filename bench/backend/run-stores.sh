@@ -12,24 +12,29 @@
 #
 # Every figure is measured ROUNDS times, interleaved: all servers run at once and each round
 # measures each of them in turn, so a change in the machine's other load touches all of them
-# alike. The ratios are taken within each round; the medians are printed. wrk runs on cores
-# of its own (the last quarter, taskset), the servers and PostgreSQL on the others.
+# alike. The ratios are taken within each round; the medians are printed, with the cores the
+# servers, PostgreSQL and wrk kept busy. wrk runs on cores of its own (the last third,
+# taskset), the servers and PostgreSQL on the others. On a machine busy with other work, run
+# the script under `chrt -f 1` (root): its processes then take a core as soon as they wake,
+# as on an idle machine, instead of queueing behind the other work at every request.
 #
 # The PostgreSQL processes are deployment slices: PG_THREADS serving threads each (so at most
 # that many database connections), driven by one wrk of PG_CONNECTIONS connections each with
 # wallets of their own (WALLETS per process), so four processes get four times the offered
-# load and the ratio tells how far the shared database lets the processes scale.
+# load and the ratio tells how far the shared database lets the processes scale. A slice is
+# small (2 threads) so that four of them, with PostgreSQL's share, fit the servers' cores of
+# a 15-core machine: one process of 2 threads keeps about 2 cores busy (itself and PostgreSQL).
 #
 # Options (environment): ROUNDS (3), DURATION (4s per measurement), CONNECTIONS (16, for the
-# SQLite and hello servers), PG_THREADS (4), PG_CONNECTIONS (8), WALLETS (16), BUILD
+# SQLite and hello servers), PG_THREADS (2), PG_CONNECTIONS (4), WALLETS (16), BUILD
 # (build/bench). The whole run takes about two minutes.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 rounds="${ROUNDS:-3}"
 duration="${DURATION:-4s}"
 connections="${CONNECTIONS:-16}"
-pg_threads="${PG_THREADS:-4}"
-pg_connections="${PG_CONNECTIONS:-8}"
+pg_threads="${PG_THREADS:-2}"
+pg_connections="${PG_CONNECTIONS:-4}"
 wallets="${WALLETS:-16}"
 build="${BUILD:-$root/build/bench}"
 bin="$build/app/backend/tolvan-backend"
@@ -47,10 +52,11 @@ if ! { [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -G Ninja -
   exit 1
 fi
 
-# Cores: wrk on the last quarter, everything else on the rest (no pinning below 4 cores).
+# Cores: wrk on the last third (it takes about a third of the processor time of a run),
+# everything else on the rest (no pinning below 4 cores).
 cores="$(nproc)"
 if [ "$cores" -ge 4 ]; then
-  wrk_cores=$((cores / 4))
+  wrk_cores=$((cores / 3))
   on_servers=(taskset -c "0-$((cores - wrk_cores - 1))")
   on_wrk=(taskset -c "$((cores - wrk_cores))-$((cores - 1))")
 else
