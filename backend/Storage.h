@@ -96,11 +96,12 @@ class Database {
   // lock with a busy timeout does the same.
   template <typename F>
   auto Write(F&& work) -> decltype(work(std::declval<Connection&>())) {
-    std::lock_guard<std::mutex> writer(writeMutex_);
     Lease lease(*this);
-    Connection& c = *lease.connection;
-    // A write starts from the latest data: the pinned read snapshot ends first.
+    // A write starts from the latest data: the pinned read snapshot ends first, before the
+    // wait for the writer lock (an open snapshot keeps checkpoints from finishing).
     lease.EndRead();
+    std::lock_guard<std::mutex> writer(writeMutex_);
+    Connection& c = *lease.connection;
     c.Step("BEGIN IMMEDIATE");
     try {
       if constexpr (std::is_void_v<decltype(work(c))>) {
