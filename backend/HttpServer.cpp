@@ -319,7 +319,9 @@ void HttpServer::AcceptLoop() {
 void HttpServer::ServeLoop() {
   epoll_event ev{};
   while (!stopping_) {
+    waiting_.fetch_add(1, std::memory_order_relaxed);
     int n = ::epoll_wait(epollFd_, &ev, 1, -1);
+    waiting_.fetch_sub(1, std::memory_order_relaxed);
     if (n <= 0 || stopping_) continue;
     const int fd = ev.data.fd;
     Peer* peer = nullptr;
@@ -398,8 +400,11 @@ bool HttpServer::Work(Peer& peer) {
     if (ended) return false;
     // A busy client sends its next request right after reading the answer: waiting a moment
     // for it here saves the trip through the epoll set. Only after an answer, and only once
-    // per answer, so a slow client cannot hold the thread.
+    // per answer, so a slow client cannot hold the thread; and only while another serving
+    // thread waits for the epoll set, so a busy client cannot keep the others waiting when
+    // there are more busy connections than threads.
     if (!answered || !peer.received.empty()) return true;
+    if (waiting_.load(std::memory_order_relaxed) == 0) return true;
     pollfd p{peer.fd, POLLIN, 0};
     if (::poll(&p, 1, kLingerMs) <= 0) return true;
   }

@@ -75,6 +75,7 @@ class HttpServer : public httplib::Server {
   int stopFd_ = -1;   // an eventfd: readable once stopping
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> waiting_{0};  // serving threads waiting for the epoll set
   std::thread acceptThread_;
   std::vector<std::thread> servers_;
 
