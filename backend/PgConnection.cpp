@@ -61,6 +61,20 @@ PgConnection::PgConnection(const std::string& uri) {
     throw DbError("cannot connect to " + RedactUri(uri) + ": " + message);
   }
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  // Every statement finds its rows through an index. On small tables the planner prefers
+  // reading the whole table, and under SERIALIZABLE such a read marks the whole table as
+  // read: then any two balance changes at once, even of different players, fail each other
+  // and run again, and the exchanges of many players collapse into retries.
+  PGresult* r = PQexec(conn_, "SET enable_seqscan = off");
+  const bool set = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  if (!set) {
+    std::string message = PQerrorMessage(conn_);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw DbError("cannot set up the connection to " + RedactUri(uri) + ": " + message);
+  }
 }
 
 PgConnection::~PgConnection() {
