@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "backend/Accounts.h"
@@ -50,7 +51,7 @@ void Service::SetStatus(const std::string& status, int minVersion) {
 ApiResponse Service::Handle(const ApiRequest& request) {
   const Endpoint* e = FindEndpoint(request.endpoint);
   if (!e) return Answer(404, Refuse("NOT_FOUND", "Unknown endpoint"));
-  if (std::string(e->method) != "ANY" && request.method != e->method) {
+  if (std::strcmp(e->method, "ANY") != 0 && request.method != e->method) {
     return Answer(405, Refuse("METHOD_NOT_ALLOWED", std::string("Use ") + e->method));
   }
   try {
