@@ -77,7 +77,8 @@ class PgConnection {
     }
     PQclear(PQexec(conn_, "ROLLBACK"));
   }
-  bool Healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
+  // Connected, and not left in pipeline mode by a failure in the middle of a Begin.
+  bool Healthy() const { return PQstatus(conn_) == CONNECTION_OK && PQpipelineStatus(conn_) == PQ_PIPELINE_OFF; }
 
  private:
   // The prepared statement's result, after the pending BEGIN when there is one.
