@@ -120,9 +120,12 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
 }
 
 std::array<std::uint8_t, 32> Sha256(std::string_view data) {
+  // Fetched once: EVP_sha256() makes OpenSSL look the algorithm up under a lock shared by
+  // every thread on each call, and every request hashes its token.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   std::array<std::uint8_t, 32> out{};
   unsigned int len = 0;
-  if (EVP_Digest(data.data(), data.size(), out.data(), &len, EVP_sha256(), nullptr) != 1) {
+  if (!sha256 || EVP_Digest(data.data(), data.size(), out.data(), &len, sha256, nullptr) != 1) {
     throw std::runtime_error("SHA-256 failed");
   }
   return out;

@@ -63,11 +63,13 @@ void Address(int fd, bool peer, std::string& ip, int& port) {
 }
 
 // One request, already received whole, for cpp-httplib to parse, route and answer. Reads
-// end with the request; writes go to the socket, bounded by the write timeout.
+// end with the request. The library writes an answer's head and body apart; they are
+// gathered here and sent in one piece by Flush, so an answer costs one send and one TCP
+// segment instead of two (and the client one wake-up).
 class BufferedStream : public httplib::Stream {
  public:
-  BufferedStream(int fd, std::string_view request, bool continueSent, int writeTimeoutMs)
-      : fd_(fd), data_(request), dropContinue_(continueSent), writeTimeoutMs_(writeTimeoutMs) {}
+  BufferedStream(HttpServer::Peer& peer, std::string_view request, int writeTimeoutMs)
+      : peer_(peer), data_(request), dropContinue_(peer.continueSent), writeTimeoutMs_(writeTimeoutMs) {}
 
   bool is_readable() const override { return pos_ < data_.size(); }
   bool is_writable() const override { return !failed_; }
@@ -86,10 +88,17 @@ class BufferedStream : public httplib::Stream {
       dropContinue_ = false;
       return static_cast<ssize_t>(size);
     }
+    if (failed_) return -1;
+    out_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+
+  // Sends what was written, bounded by the write timeout; false when the client did not take it.
+  bool Flush() {
     const std::int64_t deadline = NowMs() + writeTimeoutMs_;
     std::size_t sent = 0;
-    while (sent < size) {
-      ssize_t n = ::send(fd_, ptr + sent, size - sent, MSG_NOSIGNAL);
+    while (sent < out_.size()) {
+      ssize_t n = ::send(peer_.fd, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
       if (n > 0) {
         sent += static_cast<std::size_t>(n);
         continue;
@@ -97,27 +106,38 @@ class BufferedStream : public httplib::Stream {
       if (n < 0 && errno == EINTR) continue;
       const std::int64_t left = deadline - NowMs();
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && left > 0) {
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{peer_.fd, POLLOUT, 0};
         ::poll(&p, 1, static_cast<int>(left));
         continue;
       }
       failed_ = true;
-      return -1;
+      return false;
     }
-    return static_cast<ssize_t>(size);
+    out_.clear();
+    return true;
   }
 
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(fd_, true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { Address(fd_, false, ip, port); }
-  socket_t socket() const override { return fd_; }
+  // The addresses are read once per connection, not once per request.
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    if (peer_.remotePort < 0) Address(peer_.fd, true, peer_.remoteIp, peer_.remotePort);
+    ip = peer_.remoteIp;
+    port = peer_.remotePort;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    if (peer_.localPort < 0) Address(peer_.fd, false, peer_.localIp, peer_.localPort);
+    ip = peer_.localIp;
+    port = peer_.localPort;
+  }
+  socket_t socket() const override { return peer_.fd; }
 
  private:
-  int fd_;
+  HttpServer::Peer& peer_;
   std::string_view data_;
   std::size_t pos_ = 0;
   bool dropContinue_;
   int writeTimeoutMs_;
   bool failed_ = false;
+  std::string out_;
 };
 
 const char* Reason(int status) {
@@ -299,7 +319,9 @@ void HttpServer::AcceptLoop() {
 void HttpServer::ServeLoop() {
   epoll_event ev{};
   while (!stopping_) {
+    waiting_.fetch_add(1, std::memory_order_relaxed);
     int n = ::epoll_wait(epollFd_, &ev, 1, -1);
+    waiting_.fetch_sub(1, std::memory_order_relaxed);
     if (n <= 0 || stopping_) continue;
     const int fd = ev.data.fd;
     Peer* peer = nullptr;
@@ -337,6 +359,9 @@ bool HttpServer::Work(Peer& peer) {
         }
         peer.received.append(buf, static_cast<std::size_t>(got));
         if (peer.received.size() > maxReceived) break;  // enough to decide on
+        // A short read took all there was: asking again would only say so (EAGAIN). Bytes
+        // that come meanwhile wake the wait after the answer.
+        if (static_cast<std::size_t>(got) < sizeof buf) break;
         continue;
       }
       if (got < 0 && errno == EINTR) continue;
@@ -361,10 +386,10 @@ bool HttpServer::Work(Peer& peer) {
         case ScanState::Malformed: Refuse(peer, 400, now); return !ended;
         case ScanState::Complete: break;
       }
-      BufferedStream stream(peer.fd, std::string_view(peer.received).substr(0, scan.length), peer.continueSent,
-                            settings_.writeTimeoutMs);
+      BufferedStream stream(peer, std::string_view(peer.received).substr(0, scan.length), settings_.writeTimeoutMs);
       bool clientCloses = false;
-      if (!process_request(stream, stopping_, clientCloses, nullptr) || clientCloses || stopping_) return false;
+      const bool processed = process_request(stream, stopping_, clientCloses, nullptr);
+      if (!stream.Flush() || !processed || clientCloses || stopping_) return false;
       answered = true;
       peer.received.erase(0, scan.length);
       peer.continueSent = false;
@@ -375,8 +400,11 @@ bool HttpServer::Work(Peer& peer) {
     if (ended) return false;
     // A busy client sends its next request right after reading the answer: waiting a moment
     // for it here saves the trip through the epoll set. Only after an answer, and only once
-    // per answer, so a slow client cannot hold the thread.
+    // per answer, so a slow client cannot hold the thread; and only while another serving
+    // thread waits for the epoll set, so a busy client cannot keep the others waiting when
+    // there are more busy connections than threads.
     if (!answered || !peer.received.empty()) return true;
+    if (waiting_.load(std::memory_order_relaxed) == 0) return true;
     pollfd p{peer.fd, POLLIN, 0};
     if (::poll(&p, 1, kLingerMs) <= 0) return true;
   }

@@ -56,6 +56,8 @@ class HttpServer : public httplib::Server {
     bool requestStarted = false;   // a byte of the current request has arrived
     bool continueSent = false;     // "100 Continue" went out for the current request
     bool closing = false;          // answered with a refusal; drained until the client closes
+    std::string remoteIp, localIp;  // read at the first request
+    int remotePort = -1, localPort = -1;
   };
 
  private:
@@ -73,6 +75,7 @@ class HttpServer : public httplib::Server {
   int stopFd_ = -1;   // an eventfd: readable once stopping
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> waiting_{0};  // serving threads waiting for the epoll set
   std::thread acceptThread_;
   std::vector<std::thread> servers_;
 

@@ -61,6 +61,20 @@ PgConnection::PgConnection(const std::string& uri) {
     throw DbError("cannot connect to " + RedactUri(uri) + ": " + message);
   }
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  // Every statement finds its rows through an index. On small tables the planner prefers
+  // reading the whole table, and under SERIALIZABLE such a read marks the whole table as
+  // read: then any two balance changes at once, even of different players, fail each other
+  // and run again, and the exchanges of many players collapse into retries.
+  PGresult* r = PQexec(conn_, "SET enable_seqscan = off");
+  const bool set = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  if (!set) {
+    std::string message = PQerrorMessage(conn_);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw DbError("cannot set up the connection to " + RedactUri(uri) + ": " + message);
+  }
 }
 
 PgConnection::~PgConnection() {
@@ -83,14 +97,57 @@ PgRows PgConnection::Run(const char* sql, const std::vector<PgValue>& values) {
     lengths[i] = static_cast<int>(values[i].text.size());
     formats[i] = values[i].binary ? 1 : 0;
   }
-  PGresult* r = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), data.data(),
-                               lengths.data(), formats.data(), 0);
+  PGresult* r = Execute(it->second, static_cast<int>(values.size()), data.data(), lengths.data(), formats.data());
   ExecStatusType status = PQresultStatus(r);
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) Fail(conn_, r, "statement");
   return PgRows(r);
 }
 
+PGresult* PgConnection::Execute(const std::string& name, int count, const char* const* data, const int* lengths,
+                                const int* formats) {
+  if (!pendingBegin_) return PQexecPrepared(conn_, name.c_str(), count, data, lengths, formats, 0);
+  const char* begin = pendingBegin_;
+  pendingBegin_ = nullptr;
+  // BEGIN and the statement go out together, then one sync point: their results come back in
+  // that order, each ended by a null result, then the sync's.
+  if (PQenterPipelineMode(conn_) != 1 || PQsendQueryParams(conn_, begin, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
+      PQsendQueryPrepared(conn_, name.c_str(), count, data, lengths, formats, 0) != 1 || PQpipelineSync(conn_) != 1) {
+    PQexitPipelineMode(conn_);
+    Fail(conn_, nullptr, "begin");
+  }
+  PGresult* results[2] = {nullptr, nullptr};
+  for (PGresult*& result : results) {
+    while (PGresult* r = PQgetResult(conn_)) {
+      if (!result) {
+        result = r;
+      } else {
+        PQclear(r);
+      }
+    }
+  }
+  PGresult* sync = PQgetResult(conn_);
+  const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+  PQclear(sync);
+  PQexitPipelineMode(conn_);
+  if (!synced || PQresultStatus(results[0]) != PGRES_COMMAND_OK) {
+    PQclear(results[1]);
+    if (!synced) {
+      PQclear(results[0]);
+      Fail(conn_, nullptr, "begin");
+    }
+    Fail(conn_, results[0], "begin");
+  }
+  PQclear(results[0]);
+  return results[1];
+}
+
 void PgConnection::Exec(const char* sql) {
+  if (const char* begin = pendingBegin_) {
+    pendingBegin_ = nullptr;
+    // Ended right after Begin, the transaction never started; anything else runs inside it.
+    if (std::strcmp(sql, "COMMIT") == 0 || std::strcmp(sql, "ROLLBACK") == 0) return;
+    Exec(begin);
+  }
   PGresult* r = PQexec(conn_, sql);
   ExecStatusType status = PQresultStatus(r);
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) Fail(conn_, r, "exec");

@@ -65,13 +65,29 @@ class PgConnection {
   PgRows Run(const char* sql, const std::vector<PgValue>& values = {});
   // Runs fixed text without values (transaction control, migrations).
   void Exec(const char* sql);
+  // Opens a transaction with `sql` ("BEGIN ..."), sent in one piece with the next statement
+  // (libpq's pipeline mode): the transaction costs no round trip of its own. A COMMIT or
+  // ROLLBACK before any statement has nothing to end.
+  void Begin(const char* sql) { pendingBegin_ = sql; }
   // Ends the open transaction, if any, without a word: the connection may already be broken.
-  void Rollback() noexcept { PQclear(PQexec(conn_, "ROLLBACK")); }
-  bool Healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
+  void Rollback() noexcept {
+    if (pendingBegin_) {
+      pendingBegin_ = nullptr;
+      return;
+    }
+    PQclear(PQexec(conn_, "ROLLBACK"));
+  }
+  // Connected, and not left in pipeline mode by a failure in the middle of a Begin.
+  bool Healthy() const { return PQstatus(conn_) == CONNECTION_OK && PQpipelineStatus(conn_) == PQ_PIPELINE_OFF; }
 
  private:
+  // The prepared statement's result, after the pending BEGIN when there is one.
+  PGresult* Execute(const std::string& name, int count, const char* const* data, const int* lengths,
+                    const int* formats);
+
   PGconn* conn_ = nullptr;
   std::map<const char*, std::string> prepared_;  // statement text -> its name
+  const char* pendingBegin_ = nullptr;
 };
 
 // A connection URI with its password replaced, for log lines.

@@ -140,14 +140,46 @@ constexpr std::int64_t kMigrationLock = 0x746f6c76616e;  // advisory lock key of
 
 }  // namespace
 
+// The connection of one call: the thread's pinned one, or one from the pool.
 struct PgStore::Lease {
-  explicit Lease(PgStore& s) : store(s), connection(s.Take()) {}
-  ~Lease() { store.Give(std::move(connection)); }
+  explicit Lease(PgStore& s) : store(s) {
+    Pinned& pinned = ThreadPin();
+    if (pinned.store == &s) {
+      if (!pinned.connection) pinned.connection = s.Take();
+      connection = pinned.connection.get();
+    } else {
+      pooled = s.Take();
+      connection = pooled.get();
+    }
+  }
+  ~Lease() {
+    if (pooled) store.Give(std::move(pooled));
+  }
   PgStore& store;
-  std::unique_ptr<PgConnection> connection;
+  PgConnection* connection = nullptr;
+  std::unique_ptr<PgConnection> pooled;
 };
 
 PgStore::~PgStore() = default;
+
+PgStore::Pinned& PgStore::ThreadPin() {
+  static thread_local Pinned pinned;
+  return pinned;
+}
+
+bool PgStore::PinThread() {
+  Pinned& pinned = ThreadPin();
+  if (pinned.store) return false;
+  pinned.store = this;
+  return true;
+}
+
+void PgStore::UnpinThread() {
+  Pinned& pinned = ThreadPin();
+  if (pinned.store != this) return;
+  if (pinned.connection) Give(std::move(pinned.connection));
+  pinned.store = nullptr;
+}
 
 std::unique_ptr<PgConnection> PgStore::Take() {
   {
@@ -216,7 +248,7 @@ void PgStore::RunWrite(const std::function<void(StoreTransaction&)>& work) {
   for (int attempt = 1;; ++attempt) {
     Lease lease(*this);
     PgConnection& c = *lease.connection;
-    c.Exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    c.Begin("BEGIN ISOLATION LEVEL SERIALIZABLE");
     try {
       PgTransaction t(c);
       work(t);

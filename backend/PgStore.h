@@ -36,9 +36,17 @@ class PgStore : public Store {
  protected:
   void RunWrite(const std::function<void(StoreTransaction&)>& work) override;
   void RunRead(const std::function<void(StoreTransaction&)>& work) override;
+  bool PinThread() override;
+  void UnpinThread() override;
 
  private:
   struct Lease;
+  // What a thread has pinned: at most one store at a time, its connection taken at first use.
+  struct Pinned {
+    PgStore* store = nullptr;
+    std::unique_ptr<PgConnection> connection;
+  };
+  static Pinned& ThreadPin();
   std::unique_ptr<PgConnection> Take();
   void Give(std::unique_ptr<PgConnection> c);
 

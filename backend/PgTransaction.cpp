@@ -154,21 +154,27 @@ void PgTransaction::OpenAccounts(std::int64_t userId, std::int64_t now) {
 
 void PgTransaction::AddSpending(std::int64_t userId, const std::string& asset, std::int64_t delta,
                                 const std::string& kind, const std::string& ref, std::int64_t now) {
-  // Two steps, as a CHECK holds for the row an INSERT proposes even when it then conflicts.
-  c_.Run("INSERT INTO balances(user_id, asset, free, \"freeze\") VALUES($1, $2, 0, 0) ON CONFLICT DO NOTHING",
-         {userId, asset});
-  c_.Run("UPDATE balances SET free = free + $1 WHERE user_id = $2 AND asset = $3", {delta, userId, asset});
-  Ledger("spending", userId, asset, delta, kind, ref, now);
+  // One round trip: the change, the account's row when it has none yet, and the ledger line.
+  // The new row starts at `delta` itself (a CHECK holds for the row an INSERT proposes), so a
+  // negative change of a missing account fails as an UPDATE below zero does.
+  c_.Run(
+      "WITH changed AS (UPDATE balances SET free = free + $3 WHERE user_id = $1 AND asset = $2 RETURNING 1), "
+      "opened AS (INSERT INTO balances(user_id, asset, free, \"freeze\") "
+      "SELECT $1, $2, $3, 0 WHERE NOT EXISTS (SELECT 1 FROM changed)) "
+      "INSERT INTO ledger(user_id, account, asset, delta, kind, ref, time) VALUES($1, 'spending', $2, $3, $4, $5, $6)",
+      {userId, asset, delta, kind, ref, now});
 }
 
 void PgTransaction::AddWallet(std::int64_t userId, const std::string& asset, std::int64_t delta,
                               const std::string& kind, const std::string& ref, std::int64_t now) {
+  // As AddSpending: one round trip.
   c_.Run(
-      "INSERT INTO wallet_balances(user_id, asset, amount, update_time) VALUES($1, $2, 0, $3) ON CONFLICT DO NOTHING",
-      {userId, asset, now});
-  c_.Run("UPDATE wallet_balances SET amount = amount + $1, update_time = $2 WHERE user_id = $3 AND asset = $4",
-         {delta, now, userId, asset});
-  Ledger("wallet", userId, asset, delta, kind, ref, now);
+      "WITH changed AS (UPDATE wallet_balances SET amount = amount + $3, update_time = $6 "
+      "WHERE user_id = $1 AND asset = $2 RETURNING 1), "
+      "opened AS (INSERT INTO wallet_balances(user_id, asset, amount, update_time) "
+      "SELECT $1, $2, $3, $6 WHERE NOT EXISTS (SELECT 1 FROM changed)) "
+      "INSERT INTO ledger(user_id, account, asset, delta, kind, ref, time) VALUES($1, 'wallet', $2, $3, $4, $5, $6)",
+      {userId, asset, delta, kind, ref, now});
 }
 
 SpendingBalance PgTransaction::Spending(std::int64_t userId, const std::string& asset) {
@@ -360,12 +366,6 @@ std::int64_t PgTransaction::MarkRead(std::int64_t userId, const std::vector<std:
                    .Changed();
   }
   return changed;
-}
-
-void PgTransaction::Ledger(const char* account, std::int64_t userId, const std::string& asset, std::int64_t delta,
-                           const std::string& kind, const std::string& ref, std::int64_t now) {
-  c_.Run("INSERT INTO ledger(user_id, account, asset, delta, kind, ref, time) VALUES($1, $2, $3, $4, $5, $6, $7)",
-         {userId, account, asset, delta, kind, ref, now});
 }
 
 }  // namespace backend

@@ -68,9 +68,6 @@ class PgTransaction : public StoreTransaction {
   std::int64_t MarkRead(std::int64_t userId, const std::vector<std::string>& ids) override;
 
  private:
-  void Ledger(const char* account, std::int64_t userId, const std::string& asset, std::int64_t delta,
-              const std::string& kind, const std::string& ref, std::int64_t now);
-
   PgConnection& c_;
 };
 

@@ -72,6 +72,14 @@ struct Server::Impl {
   std::mutex openMutex;
   bool opened = false;
 
+  std::string fixedImageBase;  // the picture address when it does not follow the Host header
+
+  // "http://host:port/images" of this server, as the client reaches it.
+  std::string imageBase(const httplib::Request& req) const {
+    if (!fixedImageBase.empty()) return fixedImageBase;
+    return imageHost(req) + "/images";
+  }
+
   std::string imageHost(const httplib::Request& req) const {
     const std::string& listen = options.listen;
     std::string host = listen;
@@ -110,11 +118,12 @@ struct Server::Impl {
       httplib::detail::parse_query_text(method == "POST" ? req.body : query, fields);
       for (auto& [k, v] : fields) api.params.emplace(k, std::move(v));
       if (req.has_header("authorization")) api.token = req.get_header_value("authorization");
-      api.imageBase = imageHost(req) + "/images";
+      api.imageBase = imageBase(req);
       out = service->Handle(api);
     }
     res.status = out.status;
-    res.set_content(out.body, kJson);
+    res.body = std::move(out.body);  // what set_content does, without copying the answer
+    res.set_header("Content-Type", kJson);
     if (options.logRequests) {
       auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
       // Only names from the catalogue reach the log; never fields, headers or bodies.
@@ -251,6 +260,10 @@ bool Server::Start(std::string* error) {
     return false;
   }
   d->port = http.BoundPort();
+  // Pictures are at this server's own address unless it listens on every address.
+  const std::string& listen = d->options.listen;
+  const bool wildcard = listen == "0.0.0.0" || listen == "::" || listen.empty();
+  d->fixedImageBase = wildcard ? std::string() : d->imageHost(httplib::Request()) + "/images";
   HttpServer::Settings settings;
   settings.threads = d->options.threads > 0
                          ? d->options.threads

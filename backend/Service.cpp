@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "backend/Accounts.h"
@@ -50,7 +51,7 @@ void Service::SetStatus(const std::string& status, int minVersion) {
 ApiResponse Service::Handle(const ApiRequest& request) {
   const Endpoint* e = FindEndpoint(request.endpoint);
   if (!e) return Answer(404, Refuse("NOT_FOUND", "Unknown endpoint"));
-  if (std::string(e->method) != "ANY" && request.method != e->method) {
+  if (std::strcmp(e->method, "ANY") != 0 && request.method != e->method) {
     return Answer(405, Refuse("METHOD_NOT_ALLOWED", std::string("Use ") + e->method));
   }
   try {
@@ -59,6 +60,8 @@ ApiResponse Service::Handle(const ApiRequest& request) {
       if (value.size() > rules::kFieldMax) throw BadRequest("field \"" + key + "\" is too long");
     }
     Context ctx{*this, request, clock_()};
+    // The session lookup and the handler's own reads and writes share one connection.
+    Store::Pin pin(store_);
     if (e->token) {
       if (!request.token || request.token->empty() || request.token->size() > 256) {
         return Answer(401, Refuse("UNAUTHORIZED", "Missing token"));

@@ -19,6 +19,8 @@ class SqliteStore : public Store {
  protected:
   void RunWrite(const std::function<void(StoreTransaction&)>& work) override;
   void RunRead(const std::function<void(StoreTransaction&)>& work) override;
+  bool PinThread() override { return db_.PinThread(); }
+  void UnpinThread() override { db_.UnpinThread(); }
 
  private:
   Database db_;

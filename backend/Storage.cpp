@@ -219,11 +219,20 @@ void Connection::Exec(const char* sql) {
   }
 }
 
+void Connection::Step(const char* sql) {
+  Prepare(sql).Run();
+}
+
 Database::~Database() = default;
 
 int Database::LatestSchemaVersion() { return static_cast<int>(SqliteMigrations().size()); }
 
 std::unique_ptr<Connection> Database::OpenConnection() {
+  // SQLite's memory statistics take one process-wide lock on every allocation of every
+  // connection; nothing reads them. Only possible before SQLite's first use in the process
+  // (else SQLITE_MISUSE, and the statistics stay on).
+  static const int noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)noMemoryStatistics;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -276,20 +285,80 @@ bool Database::Open(std::string* error) {
   }
 }
 
-Database::Lease::Lease(Database& d) : db(d) {
+Database::Pinned& Database::ThreadPin() {
+  static thread_local Pinned pinned;
+  return pinned;
+}
+
+std::unique_ptr<Connection> Database::TakeConnection() {
   {
-    std::lock_guard<std::mutex> lock(db.poolMutex_);
-    if (!db.idle_.empty()) {
-      connection = std::move(db.idle_.back());
-      db.idle_.pop_back();
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    if (!idle_.empty()) {
+      auto c = std::move(idle_.back());
+      idle_.pop_back();
+      return c;
     }
   }
-  if (!connection) connection = db.OpenConnection();
+  return OpenConnection();
+}
+
+void Database::GiveConnection(std::unique_ptr<Connection> c) {
+  std::lock_guard<std::mutex> lock(poolMutex_);
+  idle_.push_back(std::move(c));
+}
+
+bool Database::PinThread() {
+  Pinned& pinned = ThreadPin();
+  if (pinned.db) return false;
+  pinned.db = this;
+  return true;
+}
+
+void Database::UnpinThread() {
+  Pinned& pinned = ThreadPin();
+  if (pinned.db != this) return;
+  if (pinned.connection) {
+    if (pinned.reading) {
+      try {
+        pinned.connection->Step("COMMIT");
+      } catch (const DbError&) {
+        // A read transaction holds no change: a failed end only leaves it to be rolled back.
+        sqlite3_exec(pinned.connection->Raw(), "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+    }
+    GiveConnection(std::move(pinned.connection));
+  }
+  pinned.reading = false;
+  pinned.db = nullptr;
+}
+
+Database::Lease::Lease(Database& d) : db(d) {
+  Pinned& pinned = ThreadPin();
+  if (pinned.db == &d) {
+    if (!pinned.connection) pinned.connection = d.TakeConnection();
+    connection = pinned.connection.get();
+    return;
+  }
+  pooled = d.TakeConnection();
+  connection = pooled.get();
 }
 
 Database::Lease::~Lease() {
-  std::lock_guard<std::mutex> lock(db.poolMutex_);
-  db.idle_.push_back(std::move(connection));
+  if (pooled) db.GiveConnection(std::move(pooled));
+}
+
+void Database::Lease::BeginRead() {
+  Pinned& pinned = ThreadPin();
+  if (pooled || pinned.reading) return;
+  connection->Step("BEGIN");
+  pinned.reading = true;
+}
+
+void Database::Lease::EndRead() {
+  Pinned& pinned = ThreadPin();
+  if (pooled || !pinned.reading) return;
+  pinned.reading = false;
+  connection->Step("COMMIT");
 }
 
 }  // namespace backend

@@ -70,6 +70,8 @@ class Connection {
   // A cached prepared statement for `sql` (a constant text of the code, never a request value).
   Stmt Prepare(const char* sql);
   void Exec(const char* sql);
+  // Runs a cached statement without values or rows ("BEGIN IMMEDIATE", "COMMIT").
+  void Step(const char* sql);
   std::int64_t Changes() const { return sqlite3_changes64(db_); }
   std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
   sqlite3* Raw() const { return db_; }
@@ -94,17 +96,20 @@ class Database {
   // lock with a busy timeout does the same.
   template <typename F>
   auto Write(F&& work) -> decltype(work(std::declval<Connection&>())) {
-    std::lock_guard<std::mutex> writer(writeMutex_);
     Lease lease(*this);
+    // A write starts from the latest data: the pinned read snapshot ends first, before the
+    // wait for the writer lock (an open snapshot keeps checkpoints from finishing).
+    lease.EndRead();
+    std::lock_guard<std::mutex> writer(writeMutex_);
     Connection& c = *lease.connection;
-    c.Exec("BEGIN IMMEDIATE");
+    c.Step("BEGIN IMMEDIATE");
     try {
       if constexpr (std::is_void_v<decltype(work(c))>) {
         work(c);
-        c.Exec("COMMIT");
+        c.Step("COMMIT");
       } else {
         auto result = work(c);
-        c.Exec("COMMIT");
+        c.Step("COMMIT");
         return result;
       }
     } catch (...) {
@@ -113,21 +118,44 @@ class Database {
     }
   }
 
-  // Runs `work` on a connection in autocommit mode (each statement sees committed data).
+  // Runs `work` on committed data. Without a pin each statement reads the latest commit; on
+  // a pinned connection the reads until the next write or the pin's end share one read
+  // transaction, so they see one snapshot and take SQLite's file locks once.
   template <typename F>
   auto Read(F&& work) -> decltype(work(std::declval<Connection&>())) {
     Lease lease(*this);
+    lease.BeginRead();
     return work(*lease.connection);
   }
 
+  // Pins one connection to this thread until Unpin: its Read and Write calls on the database
+  // then use that connection (taken at the first call, given back by Unpin) instead of one
+  // from the pool each, so a request takes the pool's lock once. False, pinning nothing,
+  // when the thread already has a pin (of this database or another).
+  bool PinThread();
+  void UnpinThread();
+
  private:
+  // The connection of one call: the thread's pinned one, or one from the pool.
   struct Lease {
     explicit Lease(Database& db);
     ~Lease();
+    void BeginRead();  // opens the pinned read transaction, when pinned
+    void EndRead();    // closes it
     Database& db;
-    std::unique_ptr<Connection> connection;
+    Connection* connection = nullptr;
+    std::unique_ptr<Connection> pooled;
   };
+  // What a thread has pinned: at most one database at a time.
+  struct Pinned {
+    Database* db = nullptr;
+    std::unique_ptr<Connection> connection;
+    bool reading = false;  // a read transaction is open on it
+  };
+  static Pinned& ThreadPin();
   std::unique_ptr<Connection> OpenConnection();
+  std::unique_ptr<Connection> TakeConnection();
+  void GiveConnection(std::unique_ptr<Connection> c);
 
   std::filesystem::path path_;
   std::mutex poolMutex_;

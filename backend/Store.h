@@ -210,7 +210,27 @@ class Store {
     return Run(false, std::forward<F>(work));
   }
 
+  // While a Pin lives, this thread's Read and Write calls share one database connection,
+  // taken from the pool at the first call and given back at the end: a request takes one
+  // connection once instead of one per call. On SQLite its reads until a write also share one
+  // read transaction. Pins nest (the outer one counts).
+  class Pin {
+   public:
+    explicit Pin(Store& store) : store_(store.PinThread() ? &store : nullptr) {}
+    ~Pin() {
+      if (store_) store_->UnpinThread();
+    }
+    Pin(const Pin&) = delete;
+    Pin& operator=(const Pin&) = delete;
+
+   private:
+    Store* store_;
+  };
+
  protected:
+  // False when the thread already has a pin (then nothing is pinned).
+  virtual bool PinThread() { return false; }
+  virtual void UnpinThread() {}
   virtual void RunWrite(const std::function<void(StoreTransaction&)>& work) = 0;
   virtual void RunRead(const std::function<void(StoreTransaction&)>& work) = 0;
 

@@ -19,7 +19,7 @@ const char* kUsage =
     "usage: tolvan-backend [--port P] [--listen ADDR] [--db FILE|URI] [--data-dir DIR] [--key-dir DIR]\n"
     "                      [--status running|stop] [--min-version N] [--print-public-key]\n"
     "                      [--grant-creature WALLET_ADDRESS] [--credit WALLET_ADDRESS:ASSET:AMOUNT]\n"
-    "                      [--log-requests] [--quiet] [--clock-offset DURATION]\n"
+    "                      [--log-requests] [--quiet] [--clock-offset DURATION] [--threads N]\n"
     "  --port P            port to listen on (default 8787; 0 = any free port, printed)\n"
     "  --listen ADDR       address to listen on (default 127.0.0.1)\n"
     "  --db FILE|URI       SQLite database (default DIR/backend.sqlite), or a PostgreSQL server\n"
@@ -36,7 +36,9 @@ const char* kUsage =
     "  --quiet             log to DIR/backend.log only, not to standard error\n"
     "  --clock-offset D    development option: run the server's clock D ahead (or behind, with\n"
     "                      a leading -), D being whole seconds, minutes or hours: 86400s, 24h,\n"
-    "                      -30m; e.g. to make the next daily check-in claimable now\n";
+    "                      -30m; e.g. to make the next daily check-in claimable now\n"
+    "  --threads N         serving threads (default max(16, 2 x hardware threads)); also the most\n"
+    "                      database connections the process opens\n";
 
 int Usage(const std::string& message) {
   std::cerr << "tolvan-backend: " << message << "\n" << kUsage;
@@ -133,6 +135,11 @@ int main(int argc, char** argv) {
       logRequests = true;
     } else if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--threads") {
+      if (!value(&v)) return Usage("--threads needs a value");
+      auto n = ParseNumber(v, 1, 1024);
+      if (!n) return Usage("--threads must be a number from 1 to 1024");
+      options.threads = static_cast<int>(*n);
     } else if (arg == "--clock-offset") {
       if (!value(&v)) return Usage("--clock-offset needs a duration such as 86400s, 24h or -30m");
       auto ms = ParseDurationMs(v);

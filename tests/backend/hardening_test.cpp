@@ -224,6 +224,30 @@ TEST_P(BackendHardening, IdleKeptAliveConnectionsHoldNoServingThread) {
   }
 }
 
+TEST_P(BackendHardening, BusyClientsBeyondTheServingThreadsAreServedInTurn) {
+  // Twice as many clients as serving threads (4 here), each sending its next request on its
+  // kept-alive connection as soon as the last is answered: none may keep a thread to itself
+  // while the others wait, so every client has its first answer long before any has its last.
+  constexpr int kClients = 8, kRequests = 200;
+  std::atomic<int> finished{0};
+  std::vector<int> answeredBeforeAnyFinished(kClients, -1);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client c("127.0.0.1", server_->Port());
+      c.set_keep_alive(true);
+      for (int n = 0; n < kRequests; ++n) {
+        auto res = c.Get("/api/v1/server:status");
+        if (!res || res->status != 200) break;
+        if (n == 0) answeredBeforeAnyFinished[i] = finished.load() == 0 ? 1 : 0;
+      }
+      ++finished;
+    });
+  }
+  for (auto& t : clients) t.join();
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(answeredBeforeAnyFinished[i], 1) << "client " << i;
+}
+
 TEST_P(BackendHardening, TheDatabaseAndItsCompanionsAreOwnerOnly) {
   if (OnPostgres()) GTEST_SKIP() << "a PostgreSQL database has no file of the back end's own";
   // Also a database made readable to others earlier, once the server opens it again.

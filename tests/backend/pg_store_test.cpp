@@ -96,3 +96,45 @@ TEST(BackendPgStore, WritesRollBackOnThrowAndRetryOnConflict) {
   EXPECT_EQ(store.Read([&](StoreTransaction& t) { return t.Tolvans(user).at(0).staminaLeft; }), kThreads);
   EXPECT_GT(runs.load(), kThreads);  // some ran again
 }
+
+TEST(BackendPgStore, ChangesOfDifferentPlayersAtOnceDoNotFailEachOther) {
+  PgDatabase pg;
+  TOLVAN_OPEN_PG_DATABASE(pg);
+  PgStore store(pg.Uri());
+  std::string error;
+  ASSERT_TRUE(store.Open(&error)) << error;
+  std::vector<std::int64_t> users;
+  for (const char* address : {"0xone", "0xtwo"}) {
+    NewUser u;
+    u.address = address;
+    u.mnemonicHash = std::string("hash of ") + address;
+    u.sealedKey = {1};
+    users.push_back(store.Write([&](StoreTransaction& t) {
+      std::int64_t id = t.InsertUser(u);
+      t.OpenAccounts(id, 0);
+      return id;
+    }));
+  }
+  // With statistics of small tables the planner would read whole tables, and a SERIALIZABLE
+  // read of a whole table conflicts with every change to it.
+  EXPECT_EQ(pg.Query("ANALYZE"), "");
+  // Two players' exchanges overlapping in time: each reads its balance, waits, then changes
+  // it. They touch different rows, so neither has to run again.
+  std::atomic<int> runs{0};
+  std::vector<std::thread> threads;
+  for (std::int64_t user : users) {
+    threads.emplace_back([&, user] {
+      store.Write([&](StoreTransaction& t) {
+        runs++;
+        std::int64_t free = t.Spending(user, "QVT").free;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        t.AddSpending(user, "QVT", free + 5, "k", "r", 0);
+      });
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(runs.load(), 2);
+  for (std::int64_t user : users) {
+    EXPECT_EQ(store.Read([&](StoreTransaction& t) { return t.Spending(user, "QVT").free; }), 5);
+  }
+}
