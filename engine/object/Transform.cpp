@@ -1,6 +1,8 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
@@ -16,6 +18,24 @@ std::uint64_t NextWorldVersion() {
 }
 
 bool IsIdentity(const Quaternion& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The first three columns, bit for bit.
+bool SameLinear(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof(float) * 12) == 0; }
+
+// What a child's first three columns take from the last column: each entry
+// times zero, which is +0, -0 or NaN by its sign and finiteness.
+std::uint8_t TranslationClass(const Matrix4x4& m) {
+  std::uint32_t u[4];
+  std::memcpy(u, m.m[3], sizeof u);
+  unsigned bits = 0;
+  for (int r = 0; r < 4; ++r) {
+    bits |= (u[r] >> 31) << r;
+    bits |= static_cast<unsigned>((u[r] & 0x7f800000u) == 0x7f800000u) << (4 + r);
+  }
+  return static_cast<std::uint8_t>(bits);
+}
 }  // namespace
 
 void Transform::MarkDirty() {
@@ -31,22 +51,65 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::UpdateWorld() const {
-  if (!dirty_) return;
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  if (parent_) {
-    world_ = parent_->localToWorldMatrix() * local;
-    // Most objects turn neither themselves nor under their parent (a squad's
-    // members): the product of two identities, normalised, is the identity
-    // exactly, so it is not worked out.
-    const Quaternion& parentRotation = parent_->rotation();
-    worldRotation_ = IsIdentity(parentRotation) && IsIdentity(localRotation_)
-                         ? Quaternion::identity()
-                         : (parentRotation * localRotation_).normalized();
+void Transform::RecomputeWorld() const {
+  // The local matrix: its turning part only when the rotation or scale
+  // differs from the one it was made from (TRS puts the translation in the
+  // last column and nowhere else).
+  const bool localLinearSame =
+      localKnown_ && SameBits(localRotation_, localRotationUsed_) && SameBits(localScale_, localScaleUsed_);
+  if (localLinearSame) {
+    local_.m[3][0] = localPosition_.x;
+    local_.m[3][1] = localPosition_.y;
+    local_.m[3][2] = localPosition_.z;
   } else {
-    world_ = local;
+    local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    localRotationUsed_ = localRotation_;
+    localScaleUsed_ = localScale_;
+    localKnown_ = true;
+  }
+
+  bool linearSame = false;  // all but the translation as before
+  if (parent_) {
+    const Matrix4x4& p = parent_->localToWorldMatrix();
+    const std::uint64_t parentLinear = parent_->linearVersion_;
+    if (localLinearSame && parentLinear != 0 && parentLinear == parentLinearSeen_) {
+      // The product's first three columns and the rotation would come out
+      // as they are; its last column is the parent times the local
+      // translation, summed in the product's order.
+      const Vector4 t = p * Vector4{local_.m[3][0], local_.m[3][1], local_.m[3][2], local_.m[3][3]};
+      world_.m[3][0] = t.x;
+      world_.m[3][1] = t.y;
+      world_.m[3][2] = t.z;
+      world_.m[3][3] = t.w;
+      linearSame = true;
+    } else {
+      const Matrix4x4 next = p * local_;
+      // Most objects turn neither themselves nor under their parent (a
+      // squad's members): the product of two identities, normalised, is
+      // the identity exactly, so it is not worked out.
+      const Quaternion& parentRotation = parent_->worldRotation_;
+      const Quaternion rotation = IsIdentity(parentRotation) && IsIdentity(localRotation_)
+                                      ? Quaternion::identity()
+                                      : (parentRotation * localRotation_).normalized();
+      linearSame = linearVersion_ != 0 && SameLinear(next, world_) && SameBits(rotation, worldRotation_);
+      world_ = next;
+      worldRotation_ = rotation;
+      parentLinearSeen_ = parentLinear;
+    }
+  } else {
+    parentLinearSeen_ = 0;
+    linearSame = linearVersion_ != 0 && localLinearSame;
+    world_ = local_;
     worldRotation_ = localRotation_;
   }
+  // Only children read the translation's class (a collider reads the
+  // turning part alone); a child that arrives has seen no version of this one.
+  if (!children_.empty()) {
+    const std::uint8_t translation = TranslationClass(world_);
+    linearSame = linearSame && translation == translationClass_;
+    translationClass_ = translation;
+  }
+  if (!linearSame) linearVersion_ = NextWorldVersion();
   dirty_ = false;
   worldVersion_ = NextWorldVersion();
 }
@@ -158,6 +221,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
   }
   MarkDirty();
+  parentLinearSeen_ = 0;  // the new parent's matrix has not been seen
   BumpHierarchyEpoch();
   OnParentChanged(worldPositionStays);
   // Moving under an inactive parent (or out from under one) changes activity.

@@ -47,6 +47,15 @@ Rigidbody* Collider::attachedRigidbody() const {
 void Collider::RefreshShape() const {
   shapeTransform_ = transform();
   shapeVersion_ = shapeTransform_->worldVersion();
+  Vector3 movedCenter;
+  if (hasExtents_ && shape_.kind == physics::WorldShape::Kind::Box && MovedCenterOnly(movedCenter)) {
+    // The same axes and half sizes as the cached box, so the same extents.
+    shape_.center = movedCenter;
+    shapeBounds_ = {movedCenter - shapeExtents_, movedCenter + shapeExtents_};
+    shapeFieldsAt_ = ShapeFields();
+    std::memcpy(shapeFields_, shapeFieldsAt_, kShapeFieldBytes);
+    return;
+  }
   physics::WorldShape next = ComputeWorldShape();
   // A box turned and sized as before has the same extents around its centre.
   if (hasExtents_ && next.kind == physics::WorldShape::Kind::Box && shape_.kind == next.kind &&
@@ -81,7 +90,18 @@ physics::WorldShape BoxCollider::ComputeWorldShape() const {
     linearSize_ = size;
     hasLinear_ = true;
   }
+  linearSeen_ = transform()->linearVersion();
   return physics::WorldShape::Box(m.MultiplyPoint3x4(center), axes_, half_);
+}
+
+bool BoxCollider::MovedCenterOnly(Vector3& c) const {
+  // An unchanged linear version means the turning part the axes and half
+  // sizes were made from reads the same.
+  const Transform* t = transform();
+  if (!hasLinear_ || t->linearVersion() != linearSeen_ || std::memcmp(&size, &linearSize_, sizeof size) != 0)
+    return false;
+  c = t->localToWorldMatrix().MultiplyPoint3x4(center);
+  return true;
 }
 
 const void* BoxCollider::ShapeFields() const {

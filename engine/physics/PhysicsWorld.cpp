@@ -90,6 +90,25 @@ void PhysicsWorld::Register(Collider* c) {
   c->registryIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
   JoinLoose(c);  // Sync sorts out whether it moves with a body
+  ReserveStepLists();
+}
+
+// A level registers its colliders as it is built. The lists a step fills
+// get room for twice as many then, so that a level's contacts (a crowd in
+// several triggers at once, met for the first time late in a run) do not
+// grow them mid-run. The two pair lists trade places every step, so both
+// get the same room.
+void PhysicsWorld::ReserveStepLists() {
+  const size_t n = colliders_.size();
+  if (n <= reservedFor_) return;
+  reservedFor_ = std::max<size_t>(2 * n, 256);
+  current_.reserve(reservedFor_);
+  previous_.reserve(reservedFor_);
+  events_.reserve(2 * reservedFor_);  // the pairs that start and those that end
+  entries_.reserve(reservedFor_);
+  order_.reserve(reservedFor_);
+  crowdOrder_.reserve(reservedFor_);
+  crowdStatics_.reserve(reservedFor_);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
