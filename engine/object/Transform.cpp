@@ -25,16 +25,16 @@ bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, s
 bool SameLinear(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof(float) * 12) == 0; }
 
 // What a child's first three columns take from the last column: each entry
-// times zero, which is +0, -0 or NaN by its sign and finiteness.
+// times zero, which is +0 or -0 by its sign, or NaN when it is not finite.
+// The four signs, and a fifth bit for any entry not finite.
 std::uint8_t TranslationClass(const Matrix4x4& m) {
   std::uint32_t u[4];
   std::memcpy(u, m.m[3], sizeof u);
-  unsigned bits = 0;
-  for (int r = 0; r < 4; ++r) {
-    bits |= (u[r] >> 31) << r;
-    bits |= static_cast<unsigned>((u[r] & 0x7f800000u) == 0x7f800000u) << (4 + r);
-  }
-  return static_cast<std::uint8_t>(bits);
+  constexpr std::uint32_t kExponent = 0x7f800000u;
+  const std::uint32_t signs = (u[0] >> 31) | ((u[1] >> 31) << 1) | ((u[2] >> 31) << 2) | ((u[3] >> 31) << 3);
+  const bool notFinite = ((~u[0] & kExponent) == 0) | ((~u[1] & kExponent) == 0) | ((~u[2] & kExponent) == 0) |
+                         ((~u[3] & kExponent) == 0);
+  return static_cast<std::uint8_t>(signs | (notFinite ? 16u : 0u));
 }
 }  // namespace
 
@@ -43,12 +43,34 @@ void Transform::MarkDirty() {
   // first), and a new child is marked when it arrives, so below a dirty
   // transform everything is dirty already.
   if (dirty_) return;
-  dirty_ = true;
-  if (watched_) {
-    watched_ = false;
-    if (worldChangeHook_) worldChangeHook_(this);
+  // Depth first, each object before its children and children in order (the
+  // order the notices go out in), on a stack of its own rather than by
+  // recursion: a squad's move marks every member and its parts.
+  constexpr int kDepth = 512;
+  Transform* stack[kDepth];
+  int n = 0;
+  stack[n++] = this;
+  while (n > 0) {
+    Transform* t = stack[--n];
+    if (t->dirty_) continue;
+    t->dirty_ = true;
+    if (t->watched_) {
+      t->watched_ = false;
+      if (worldChangeHook_) worldChangeHook_(t);
+    }
+    const std::vector<Transform*>& children = t->children_;
+    for (size_t k = children.size(); k-- > 0;) {
+      Transform* c = children[k];
+      if (c->dirty_) continue;
+      if (n < kDepth) {
+        stack[n++] = c;
+      } else {
+        // Deeper than the stack: marked at once, ahead of its elder
+        // siblings still on the stack (notices may go out in another order).
+        c->MarkDirty();
+      }
+    }
   }
-  for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::RecomputeWorld() const {
@@ -106,7 +128,8 @@ void Transform::RecomputeWorld() const {
   // turning part alone); a child that arrives has seen no version of this one.
   if (!children_.empty()) {
     const std::uint8_t translation = TranslationClass(world_);
-    linearSame = linearSame && translation == translationClass_;
+    // A NaN's payload would reach the children: anything not finite counts as a change.
+    linearSame = linearSame && translation == translationClass_ && (translation & 16u) == 0;
     translationClass_ = translation;
   }
   if (!linearSame) linearVersion_ = NextWorldVersion();
