@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 
@@ -26,8 +30,16 @@ bool SameLinear(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m
 
 // What a child's first three columns take from the last column: each entry
 // times zero, which is +0 or -0 by its sign, or NaN when it is not finite.
-// The four signs, and a fifth bit for any entry not finite.
+// The four signs, and a fifth bit for any entry not finite. (Every member
+// of a moving squad works this out every step, hence the vector form.)
 std::uint8_t TranslationClass(const Matrix4x4& m) {
+#if defined(__SSE2__)
+  const __m128 v = _mm_loadu_ps(m.m[3]);
+  const __m128 zero = _mm_mul_ps(v, _mm_setzero_ps());
+  const int signs = _mm_movemask_ps(v);
+  const int notFinite = _mm_movemask_ps(_mm_cmpunord_ps(zero, zero));
+  return static_cast<std::uint8_t>(signs | (notFinite ? 16 : 0));
+#else
   std::uint32_t u[4];
   std::memcpy(u, m.m[3], sizeof u);
   constexpr std::uint32_t kExponent = 0x7f800000u;
@@ -35,6 +47,7 @@ std::uint8_t TranslationClass(const Matrix4x4& m) {
   const bool notFinite = ((~u[0] & kExponent) == 0) | ((~u[1] & kExponent) == 0) | ((~u[2] & kExponent) == 0) |
                          ((~u[3] & kExponent) == 0);
   return static_cast<std::uint8_t>(signs | (notFinite ? 16u : 0u));
+#endif
 }
 }  // namespace
 
