@@ -292,12 +292,19 @@ void PhysicsWorld::Sync() {
   }
   // Loose colliders that now move with a body, and moving ones that no
   // longer do (re-parented, or their body went).
+  // (BodyOf's cached answer is read here in line: this runs for every
+  // moving and loose collider twice a step.)
+  const std::uint64_t epoch = Transform::hierarchyEpoch();
   for (size_t i = 0; i < loose_.size();) {
-    if (BodyOf(loose_[i])) JoinMoving(loose_[i]);  // takes it out of loose_
+    const Collider* c = loose_[i];
+    if (c->bodyEpoch_ == epoch && !c->bodyHolder_) ++i;  // still no body
+    else if (BodyOf(c)) JoinMoving(loose_[i]);            // takes it out of loose_
     else ++i;
   }
   for (size_t i = 0; i < moving_.size();) {
-    if (!BodyOf(moving_[i])) JoinLoose(moving_[i]);
+    const Collider* c = moving_[i];
+    if (c->bodyEpoch_ == epoch && c->bodyHolder_ && c->bodyHolder_->alive()) ++i;  // the same body
+    else if (!BodyOf(c)) JoinLoose(moving_[i]);
     else ++i;
   }
   if (IndexWanted()) BuildIndex();
