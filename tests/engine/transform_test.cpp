@@ -151,7 +151,10 @@ TEST_F(TransformTest, WorldMatricesKeptAcrossMovesEqualFreshOnesBitForBit) {
   GameObject* pose = GameObject::Create("pose");
   pose->transform()->SetParent(member->transform(), false);
   member->transform()->SetLocalPosition({0.3f, 0, -0.7f});
-  pose->transform()->SetLocalEulerAngles({0, 180, 0});  // -0 entries in its turning part
+  // Mirrored: -0 entries in the turning part, so that the parent's
+  // translation times zero decides the sign of the world matrix's zeros.
+  member->transform()->SetLocalScale({-1, 1, 1});
+  pose->transform()->SetLocalEulerAngles({0, 180, 0});
 
   GameObject* other = GameObject::Create("elsewhere");
   struct Change {
@@ -161,12 +164,15 @@ TEST_F(TransformTest, WorldMatricesKeptAcrossMovesEqualFreshOnesBitForBit) {
       {"squad moved", [&] { squad->transform()->SetLocalPosition({0.5f, 0, 2}); }},
       {"squad moved across x = 0", [&] { squad->transform()->SetLocalPosition({-0.5f, 0, 3}); }},
       {"squad at -0", [&] { squad->transform()->SetLocalPosition({-0.0f, -0.0f, 4}); }},
+      {"squad moved below y = 0", [&] { squad->transform()->SetLocalPosition({0.5f, -1, 4.5f}); }},
+      {"squad moved back above y = 0", [&] { squad->transform()->SetLocalPosition({0.5f, 1, 5}); }},
       {"member moved", [&] { member->transform()->SetLocalPosition({-0.3f, 1, 0.7f}); }},
       {"root moved below zero", [&] { root->transform()->SetLocalPosition({-2, -1, -5}); }},
       {"squad turned", [&] { squad->transform()->SetLocalEulerAngles({0, 30, 0}); }},
       {"squad moved while turned", [&] { squad->transform()->SetLocalPosition({1, 0, 6}); }},
       {"squad turned back", [&] { squad->transform()->SetLocalRotation(Quaternion::identity()); }},
-      {"member scaled", [&] { member->transform()->SetLocalScale({2, 1, 1}); }},
+      {"member scaled", [&] { member->transform()->SetLocalScale({-2, 1, 1}); }},
+      {"squad moved below y = 0 again", [&] { squad->transform()->SetLocalPosition({0.5f, -2, 5.5f}); }},
       {"member's rotation negated (same matrix)",
        [&] { member->transform()->SetLocalRotation({-0.0f, -0.0f, -0.0f, -1}); }},
       {"member taken out and back",
