@@ -48,7 +48,7 @@ void Collider::RefreshShape() const {
   shapeTransform_ = transform();
   shapeVersion_ = shapeTransform_->worldVersion();
   Vector3 movedCenter;
-  if (hasExtents_ && shape_.kind == physics::WorldShape::Kind::Box && MovedCenterOnly(movedCenter)) {
+  if (hasExtents_ && shape_.kind == physics::WorldShape::Kind::Box && MovedCenterOnly(*shapeTransform_, movedCenter)) {
     // The same axes and half sizes as the cached box, so the same extents.
     shape_.center = movedCenter;
     shapeBounds_ = {movedCenter - shapeExtents_, movedCenter + shapeExtents_};
@@ -94,13 +94,19 @@ physics::WorldShape BoxCollider::ComputeWorldShape() const {
   return physics::WorldShape::Box(m.MultiplyPoint3x4(center), axes_, half_);
 }
 
-bool BoxCollider::MovedCenterOnly(Vector3& c) const {
+bool BoxCollider::MovedCenterOnly(const Transform& t, Vector3& c) const {
   // An unchanged linear version means the turning part the axes and half
   // sizes were made from reads the same.
-  const Transform* t = transform();
-  if (!hasLinear_ || t->linearVersion() != linearSeen_ || std::memcmp(&size, &linearSize_, sizeof size) != 0)
+  if (!hasLinear_ || t.linearVersion() != linearSeen_ || std::memcmp(&size, &linearSize_, sizeof size) != 0)
     return false;
-  c = t->localToWorldMatrix().MultiplyPoint3x4(center);
+  // MultiplyPoint3x4's sums, in its order, written out here (once per
+  // member and step).
+  const Matrix4x4& m = t.localToWorldMatrix();
+  const Vector3 p = center;
+  const float w = 1;
+  c = {m.m[0][0] * p.x + m.m[1][0] * p.y + m.m[2][0] * p.z + m.m[3][0] * w,
+       m.m[0][1] * p.x + m.m[1][1] * p.y + m.m[2][1] * p.z + m.m[3][1] * w,
+       m.m[0][2] * p.x + m.m[1][2] * p.y + m.m[2][2] * p.z + m.m[3][2] * w};
   return true;
 }
 

@@ -152,7 +152,8 @@ class Collider : public Behaviour {
   // When only the centre of the cached shape can have changed since it was
   // made (a box whose object only moved: same turning part and scale, same
   // size), its new centre; otherwise false and the shape is made in full.
-  virtual bool MovedCenterOnly(Vector3& /*center*/) const { return false; }
+  // `t` is the collider's transform, brought up to date.
+  virtual bool MovedCenterOnly(const Transform& /*t*/, Vector3& /*center*/) const { return false; }
   static constexpr int kShapeFieldBytes = 24;
   // Whether two runs of shape field bytes are the same, bit for bit (three
   // word compares in line: this runs for every resting collider every step).
@@ -215,7 +216,7 @@ class BoxCollider : public Collider {
 
  protected:
   const void* ShapeFields() const override;  // center, size
-  bool MovedCenterOnly(Vector3& center) const override;
+  bool MovedCenterOnly(const Transform& t, Vector3& center) const override;
 
  private:
   // The turning and scale part of the world matrix the axes and half sizes
