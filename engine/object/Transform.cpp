@@ -71,6 +71,10 @@ void Transform::MarkDirty() {
       t->watched_ = false;
       if (worldChangeHook_) worldChangeHook_(t);
     }
+    // Children left dirty since they were last marked (a member's pose
+    // meshes, which nothing reads headless) are not visited again.
+    if (t->childrenDirty_) continue;
+    t->childrenDirty_ = true;
     const std::vector<Transform*>& children = t->children_;
     for (size_t k = children.size(); k-- > 0;) {
       Transform* c = children[k];
@@ -87,6 +91,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::RecomputeWorld() const {
+  if (parent_) parent_->childrenDirty_ = false;  // this child is clean from here on
   // The local matrix: its turning part only when the rotation or scale
   // differs from the one it was made from (TRS puts the translation in the
   // last column and nowhere else).

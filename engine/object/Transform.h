@@ -139,6 +139,9 @@ class Transform : public Component {
   mutable Matrix4x4 world_{};
   mutable Quaternion worldRotation_{};
   mutable bool dirty_ = true;
+  // Every child is dirty (and so everything below): marking this one need
+  // not visit them. A child that is cleaned clears it; it starts false.
+  mutable bool childrenDirty_ = false;
   mutable bool watched_ = false;
   mutable std::uint64_t worldVersion_ = 0;
   // A transform that only moved (a running squad and its members) keeps
