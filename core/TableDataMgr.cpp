@@ -12,28 +12,35 @@ bool TableDataMgr::Fail(std::string message) {
   return false;
 }
 
-bool TableDataMgr::Init() {
+bool TableDataMgr::Init(const std::shared_ptr<const Contents>& earlier) {
   m_ready = false;
   m_initError.clear();
-  m_mappingTable = {};
-  m_allTable.clear();
-  m_tableDataHelper = std::make_unique<TableDataHelper>();
+  // Filled in place: the tables read before a broken file keep their rows.
+  auto contents = std::make_shared<Contents>();
+  m_contents = contents;
 
   const std::string mappingPath = GetResPath(MAPPINGTABLE_NAME);
   auto mapping = engine::Resources::LoadText(mappingPath);
   if (!mapping) return Fail("table mapping file " + mappingPath + " is missing");
   std::string why;
-  if (!engine::TryFromJsonText(*mapping, m_mappingTable, &why))
+  if (!engine::TryFromJsonText(*mapping, contents->mappingTable, &why))
     return Fail("table mapping file " + mappingPath + " is not valid: " + why);
+  contents->mappingText = std::move(*mapping);
   engine::Debug::Log("解析end  ");
 
-  for (const auto& name : m_mappingTable.tables) {
+  for (const auto& name : contents->mappingTable.tables) {
     auto text = engine::Resources::LoadText(GetResPath(name));
     if (!text) return Fail("table file " + GetResPath(name) + " listed in " + mappingPath + " is missing");
-    m_allTable[name] = std::move(*text);
+    contents->allTable[name] = std::move(*text);
+  }
+  // The same texts parse to the same rows.
+  if (earlier && earlier->mappingText == contents->mappingText && earlier->allTable == contents->allTable) {
+    m_contents = earlier;
+    m_ready = true;
+    return true;
   }
 
-  for (ITableDataReader* reader : m_tableDataHelper->Ordered()) {
+  for (ITableDataReader* reader : contents->helper.Ordered()) {
     engine::Debug::Log(reader->ResName());
     std::string content = GetContent(reader->ResName());
     if (!reader->DeserializeObject(content, &why))
@@ -44,8 +51,11 @@ bool TableDataMgr::Init() {
 }
 
 std::string TableDataMgr::GetContent(const std::string& resName) const {
-  auto it = m_allTable.find(resName);
-  std::string text = it == m_allTable.end() ? std::string() : it->second;
+  std::string text;
+  if (m_contents) {
+    auto it = m_contents->allTable.find(resName);
+    if (it != m_contents->allTable.end()) text = it->second;
+  }
   if (text.empty()) engine::Debug::LogError("tableData is null. name: " + resName);
   return text;
 }

@@ -51,6 +51,14 @@ class Transform : public Component {
     UpdateWorld();
     return worldVersion_;
   }
+  // Changes whenever the world matrix changes other than in its
+  // translation (see linearVersion_): a cache of something made from the
+  // turning and scale part alone stays good while it reads the same.
+  // (Reading it brings the world matrix up to date first.)
+  std::uint64_t linearVersion() const {
+    UpdateWorld();
+    return linearVersion_;
+  }
   // Changes whenever any transform anywhere changes parent: caches of
   // "which ancestor has X" stay good while it reads the same.
   static std::uint64_t hierarchyEpoch() { return hierarchyEpoch_; }
@@ -131,15 +139,39 @@ class Transform : public Component {
   mutable Matrix4x4 world_{};
   mutable Quaternion worldRotation_{};
   mutable bool dirty_ = true;
+  // Every child is dirty (and so everything below): marking this one need
+  // not visit them. A child that is cleaned clears it; it starts false.
+  mutable bool childrenDirty_ = false;
   mutable bool watched_ = false;
   mutable std::uint64_t worldVersion_ = 0;
+  // A transform that only moved (a running squad and its members) keeps
+  // what does not depend on its translation. The local matrix is kept with
+  // the rotation and scale it was made from. linearVersion_ changes
+  // whenever anything a child's world matrix gets from this one changes,
+  // other than the translation: the world matrix but its translation, the
+  // signs and finiteness of the translation (a child's turning part adds
+  // the translation times zero), and the world rotation. A child whose own
+  // rotation and scale are as before and whose parent's linearVersion_ is
+  // the one it saw keeps its own turning part and works out its
+  // translation only, with the same arithmetic as the full product.
+  mutable Matrix4x4 local_{};
+  mutable Quaternion localRotationUsed_{};
+  mutable Vector3 localScaleUsed_{};
+  mutable bool localKnown_ = false;
+  mutable std::uint8_t translationClass_ = 0;
+  mutable std::uint64_t linearVersion_ = 0;
+  mutable std::uint64_t parentLinearSeen_ = 0;
   mutable Matrix4x4 inverseWorld_{};
   mutable std::uint64_t inverseVersion_ = 0;
   static inline std::uint64_t hierarchyEpoch_ = 1;
   static inline WorldChangeHook worldChangeHook_ = nullptr;
 
-  void UpdateWorld() const;
+  void UpdateWorld() const {
+    if (dirty_) RecomputeWorld();
+  }
+  void RecomputeWorld() const;
   std::vector<Transform*>& SiblingList();
+
 };
 
 }  // namespace engine

@@ -47,6 +47,15 @@ Rigidbody* Collider::attachedRigidbody() const {
 void Collider::RefreshShape() const {
   shapeTransform_ = transform();
   shapeVersion_ = shapeTransform_->worldVersion();
+  Vector3 movedCenter;
+  if (hasExtents_ && shape_.kind == physics::WorldShape::Kind::Box && MovedCenterOnly(*shapeTransform_, movedCenter)) {
+    // The same axes and half sizes as the cached box, so the same extents.
+    shape_.center = movedCenter;
+    shapeBounds_ = {movedCenter - shapeExtents_, movedCenter + shapeExtents_};
+    shapeFieldsAt_ = ShapeFields();
+    std::memcpy(shapeFields_, shapeFieldsAt_, kShapeFieldBytes);
+    return;
+  }
   physics::WorldShape next = ComputeWorldShape();
   // A box turned and sized as before has the same extents around its centre.
   if (hasExtents_ && next.kind == physics::WorldShape::Kind::Box && shape_.kind == next.kind &&
@@ -81,7 +90,24 @@ physics::WorldShape BoxCollider::ComputeWorldShape() const {
     linearSize_ = size;
     hasLinear_ = true;
   }
+  linearSeen_ = transform()->linearVersion();
   return physics::WorldShape::Box(m.MultiplyPoint3x4(center), axes_, half_);
+}
+
+bool BoxCollider::MovedCenterOnly(const Transform& t, Vector3& c) const {
+  // An unchanged linear version means the turning part the axes and half
+  // sizes were made from reads the same.
+  if (!hasLinear_ || t.linearVersion() != linearSeen_ || std::memcmp(&size, &linearSize_, sizeof size) != 0)
+    return false;
+  // MultiplyPoint3x4's sums, in its order, written out here (once per
+  // member and step).
+  const Matrix4x4& m = t.localToWorldMatrix();
+  const Vector3 p = center;
+  const float w = 1;
+  c = {m.m[0][0] * p.x + m.m[1][0] * p.y + m.m[2][0] * p.z + m.m[3][0] * w,
+       m.m[0][1] * p.x + m.m[1][1] * p.y + m.m[2][1] * p.z + m.m[3][1] * w,
+       m.m[0][2] * p.x + m.m[1][2] * p.y + m.m[2][2] * p.z + m.m[3][2] * w};
+  return true;
 }
 
 const void* BoxCollider::ShapeFields() const {

@@ -149,6 +149,11 @@ class Collider : public Behaviour {
   // The fields the shape is made from besides the placement: six 32-bit
   // words one after another (see kShapeFieldBytes), compared bit for bit.
   virtual const void* ShapeFields() const = 0;
+  // When only the centre of the cached shape can have changed since it was
+  // made (a box whose object only moved: same turning part and scale, same
+  // size), its new centre; otherwise false and the shape is made in full.
+  // `t` is the collider's transform, brought up to date.
+  virtual bool MovedCenterOnly(const Transform& /*t*/, Vector3& /*center*/) const { return false; }
   static constexpr int kShapeFieldBytes = 24;
   // Whether two runs of shape field bytes are the same, bit for bit (three
   // word compares in line: this runs for every resting collider every step).
@@ -211,6 +216,7 @@ class BoxCollider : public Collider {
 
  protected:
   const void* ShapeFields() const override;  // center, size
+  bool MovedCenterOnly(const Transform& t, Vector3& center) const override;
 
  private:
   // The turning and scale part of the world matrix the axes and half sizes
@@ -219,6 +225,7 @@ class BoxCollider : public Collider {
   mutable float linear_[9] = {};
   mutable Vector3 linearSize_{};
   mutable bool hasLinear_ = false;
+  mutable std::uint64_t linearSeen_ = 0;  // the transform's linearVersion() then
   mutable Vector3 axes_[3];
   mutable Vector3 half_{};
 };

@@ -90,6 +90,25 @@ void PhysicsWorld::Register(Collider* c) {
   c->registryIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(c);
   JoinLoose(c);  // Sync sorts out whether it moves with a body
+  ReserveStepLists();
+}
+
+// A level registers its colliders as it is built. The lists a step fills
+// get room for twice as many then, so that a level's contacts (a crowd in
+// several triggers at once, met for the first time late in a run) do not
+// grow them mid-run. The two pair lists trade places every step, so both
+// get the same room.
+void PhysicsWorld::ReserveStepLists() {
+  const size_t n = colliders_.size();
+  if (n <= reservedFor_) return;
+  reservedFor_ = std::max<size_t>(2 * n, 256);
+  current_.reserve(reservedFor_);
+  previous_.reserve(reservedFor_);
+  events_.reserve(2 * reservedFor_);  // the pairs that start and those that end
+  entries_.reserve(reservedFor_);
+  order_.reserve(reservedFor_);
+  crowdOrder_.reserve(reservedFor_);
+  crowdStatics_.reserve(reservedFor_);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -273,12 +292,19 @@ void PhysicsWorld::Sync() {
   }
   // Loose colliders that now move with a body, and moving ones that no
   // longer do (re-parented, or their body went).
+  // (BodyOf's cached answer is read here in line: this runs for every
+  // moving and loose collider twice a step.)
+  const std::uint64_t epoch = Transform::hierarchyEpoch();
   for (size_t i = 0; i < loose_.size();) {
-    if (BodyOf(loose_[i])) JoinMoving(loose_[i]);  // takes it out of loose_
+    const Collider* c = loose_[i];
+    if (c->bodyEpoch_ == epoch && !c->bodyHolder_) ++i;  // still no body
+    else if (BodyOf(c)) JoinMoving(loose_[i]);            // takes it out of loose_
     else ++i;
   }
   for (size_t i = 0; i < moving_.size();) {
-    if (!BodyOf(moving_[i])) JoinLoose(moving_[i]);
+    const Collider* c = moving_[i];
+    if (c->bodyEpoch_ == epoch && c->bodyHolder_ && c->bodyHolder_->alive()) ++i;  // the same body
+    else if (!BodyOf(c)) JoinLoose(moving_[i]);
     else ++i;
   }
   if (IndexWanted()) BuildIndex();

@@ -101,6 +101,7 @@ class PhysicsWorld {
   };
 
   // The lists (see the top of the file).
+  void ReserveStepLists();
   void Sync();
   void Leave(Collider* c);
   void JoinLoose(Collider* c);
@@ -162,6 +163,7 @@ class PhysicsWorld {
   std::vector<int> crowdOrder_, order_;
   std::vector<Entry> crowdStatics_;  // the indexed statics around the crowd
   std::vector<Pair> current_, previous_;
+  size_t reservedFor_ = 0;  // the step lists have room for this many (see ReserveStepLists)
   std::vector<Event> events_;
   std::vector<Collider*> ownScratch_;
   std::vector<Collider*> solidScratch_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "core/SoundExtension.h"
@@ -82,11 +83,15 @@ bool LevelSession::Prepare(std::string* error) {
   Physics::SetGravity({0, -35, 0});
   EnsureMainCamera();
   GameMain::Instance();
+  // The tables are only read: while their files read the same, the rows of
+  // the last complete read serve every later engine of the process.
+  static std::shared_ptr<const TableDataMgr::Contents> lastTables;
   TableDataMgr* tables = TableDataMgr::Instance();
-  if (!tables->IsReady() && !tables->Init()) {
+  if (!tables->IsReady() && !tables->Init(lastTables)) {
     if (error) *error = "tables: " + tables->InitError();
     return false;
   }
+  lastTables = tables->SharedContents();
   User::Instance()->load();
   // The sound groups are made once for each sound manager.
   static Ref<SoundMgr> groupsMadeFor;

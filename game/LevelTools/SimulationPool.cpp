@@ -110,7 +110,9 @@ std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>&
   if (static_cast<size_t>(jobs) > tasks.size()) jobs = static_cast<int>(tasks.size());
 
   // Workers are handed tasks one or two at a time as they finish, so a
-  // worker on a busy core takes fewer of them.
+  // worker on a busy core takes fewer of them. They go out from the last
+  // task back to the first: the later levels of a sequence are the longer
+  // ones, and the short ones fill the end, when workers finish one by one.
   std::vector<bool> reported(tasks.size(), false);
   std::vector<Worker> workers;
   // A worker that stops closes its pipe: writing to it must fail, not end this process.
@@ -156,14 +158,18 @@ std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>&
   }
   if (workers.empty()) return RunSimulations(tasks, 1, run, progress);  // no worker could be made: play here
 
-  size_t next = 0;
+  size_t handed = 0;  // tasks.size() - 1 - k for the k-th handed out
   auto hand = [&](Worker& w) {
-    while (w.orders >= 0 && w.busy < 2 && next < tasks.size()) {
-      if (!WriteAll(w.orders, std::to_string(next) + "\n")) break;
-      ++next;
+    // A second task waits in a worker's queue (so that it never waits for
+    // this process to be scheduled) only while there are more left than
+    // workers: at the end, a task queued behind a long one would finish last.
+    while (w.orders >= 0 && handed < tasks.size() &&
+           (w.busy == 0 || (w.busy < 2 && tasks.size() - handed >= workers.size()))) {
+      if (!WriteAll(w.orders, std::to_string(tasks.size() - 1 - handed) + "\n")) break;
+      ++handed;
       ++w.busy;
     }
-    if (next >= tasks.size() && w.orders >= 0) {
+    if (handed >= tasks.size() && w.orders >= 0) {
       close(w.orders);  // no more work: the worker ends after its last task
       w.orders = -1;
     }
@@ -222,7 +228,7 @@ std::vector<SimulationOutcome> RunSimulations(const std::vector<SimulationTask>&
   sigaction(SIGPIPE, &before, nullptr);
   for (size_t k = 0; k < tasks.size(); ++k) {
     if (reported[k]) continue;
-    if (k >= next) {
+    if (k < tasks.size() - handed) {
       outcomes[k] = run(tasks[k]);  // never handed out: every worker stopped early
       if (progress) progress(++done);
       continue;

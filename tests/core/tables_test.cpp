@@ -126,6 +126,35 @@ TEST_F(TablesTest, ExtraMappedFileIsKeptAsTextAndNotParsed) {
   EXPECT_EQ(log.Count("tableData is null"), 0);
 }
 
+// A later manager (after an engine restart) given what an earlier complete
+// Init read takes those rows over while every file reads the same, and
+// parses again as soon as one file differs.
+TEST_F(TablesTest, InitTakesOverTheEarlierRowsOnlyWhileTheFilesAreUnchanged) {
+  auto files = ValidTables();
+  UseTables(files);
+  ASSERT_TRUE(Tables()->Init()) << Tables()->InitError();
+  std::shared_ptr<const TableDataMgr::Contents> earlier = Tables()->SharedContents();
+  ASSERT_NE(earlier, nullptr);
+
+  ASSERT_TRUE(Tables()->Init(earlier)) << Tables()->InitError();
+  EXPECT_EQ(Tables()->SharedContents(), earlier);
+  EXPECT_EQ(Tables()->GetValue<ParamTable>(2)->Value, "3");
+
+  files["ParamTable"] = R"({"tables": [{"ID": 2, "Value": "4"}]})";
+  UseTables(files);  // a later root overrides the earlier one
+  ASSERT_TRUE(Tables()->Init(earlier)) << Tables()->InitError();
+  EXPECT_NE(Tables()->SharedContents(), earlier);
+  EXPECT_EQ(Tables()->GetValue<ParamTable>(2)->Value, "4");
+  EXPECT_EQ(earlier->helper.TryGetReader<ParamTable>()->GetValue(2)->Value, "3");  // untouched
+
+  // A broken file is reported, whatever was read before.
+  files["LevelTable"] = "{not json";
+  UseTables(files);
+  EXPECT_FALSE(Tables()->Init(earlier));
+  EXPECT_FALSE(Tables()->IsReady());
+  EXPECT_EQ(Tables()->SharedContents(), nullptr);
+}
+
 // Every way Init can stop: it reports why, keeps the tables parsed before
 // the failure and leaves the failing table and the later ones empty.
 TEST_F(TablesTest, BrokenDataStopsInitWithAClearError) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include "engine/object/GameObject.h"
 #include "tests/support/TestWorld.h"
 
@@ -121,5 +125,92 @@ TEST_F(TransformTest, WorldToLocalFollowsEveryChangeAboveIt) {
     c.apply(root->transform(), parent->transform());
     child->transform()->SetPosition({1, 2, 3});
     ExpectVectorNear(child->transform()->position(), {1, 2, 3});
+  }
+}
+
+namespace {
+// Every entry of the world matrix and the world rotation, bit for bit.
+void ExpectSameWorld(const Transform* a, const Transform* b) {
+  EXPECT_EQ(0, std::memcmp(a->localToWorldMatrix().m, b->localToWorldMatrix().m, sizeof(Matrix4x4::m)));
+  const Quaternion ra = a->rotation(), rb = b->rotation();
+  EXPECT_EQ(0, std::memcmp(&ra, &rb, sizeof ra));
+}
+}  // namespace
+
+// A transform that only moved keeps the turning part of its world matrix and
+// works out its translation alone; after any change anywhere above it, its
+// world matrix is the one a fresh chain of the same local placements gets,
+// bit for bit (signed zeros included: the product adds the parent's
+// translation times zero to the turning part).
+TEST_F(TransformTest, WorldMatricesKeptAcrossMovesEqualFreshOnesBitForBit) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* squad = GameObject::Create("squad");
+  squad->transform()->SetParent(root->transform(), false);
+  GameObject* member = GameObject::Create("member");
+  member->transform()->SetParent(squad->transform(), false);
+  GameObject* pose = GameObject::Create("pose");
+  pose->transform()->SetParent(member->transform(), false);
+  member->transform()->SetLocalPosition({0.3f, 0, -0.7f});
+  // Mirrored: -0 entries in the turning part, so that the parent's
+  // translation times zero decides the sign of the world matrix's zeros.
+  member->transform()->SetLocalScale({-1, 1, 1});
+  pose->transform()->SetLocalEulerAngles({0, 180, 0});
+
+  GameObject* other = GameObject::Create("elsewhere");
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"squad moved", [&] { squad->transform()->SetLocalPosition({0.5f, 0, 2}); }},
+      {"squad moved across x = 0", [&] { squad->transform()->SetLocalPosition({-0.5f, 0, 3}); }},
+      {"squad at -0", [&] { squad->transform()->SetLocalPosition({-0.0f, -0.0f, 4}); }},
+      {"squad moved below y = 0", [&] { squad->transform()->SetLocalPosition({0.5f, -1, 4.5f}); }},
+      {"squad moved back above y = 0", [&] { squad->transform()->SetLocalPosition({0.5f, 1, 5}); }},
+      {"member moved", [&] { member->transform()->SetLocalPosition({-0.3f, 1, 0.7f}); }},
+      {"root moved below zero", [&] { root->transform()->SetLocalPosition({-2, -1, -5}); }},
+      {"squad turned", [&] { squad->transform()->SetLocalEulerAngles({0, 30, 0}); }},
+      {"squad moved while turned", [&] { squad->transform()->SetLocalPosition({1, 0, 6}); }},
+      {"squad turned back", [&] { squad->transform()->SetLocalRotation(Quaternion::identity()); }},
+      {"member scaled", [&] { member->transform()->SetLocalScale({-2, 1, 1}); }},
+      {"squad moved below y = 0 again", [&] { squad->transform()->SetLocalPosition({0.5f, -2, 5.5f}); }},
+      {"member's rotation negated (same matrix)",
+       [&] { member->transform()->SetLocalRotation({-0.0f, -0.0f, -0.0f, -1}); }},
+      {"member taken out and back",
+       [&] {
+         member->transform()->SetParent(other->transform(), false);
+         (void)member->transform()->position();
+         squad->transform()->SetLocalPosition({2, 0, 7});
+         member->transform()->SetParent(squad->transform(), false);
+       }},
+      {"member made a root and back",
+       [&] {
+         member->transform()->SetParent(nullptr, false);
+         (void)pose->transform()->position();
+         member->transform()->SetParent(squad->transform(), false);
+       }},
+      {"squad moved last", [&] { squad->transform()->SetLocalPosition({3, 0.25f, 8}); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    (void)pose->transform()->position();  // everything clean before the change
+    c.apply();
+    // A fresh chain: nothing kept from before.
+    std::vector<GameObject*> fresh;
+    Transform* above = nullptr;
+    for (const GameObject* go : {root, squad, member, pose}) {
+      const Transform* t = go->transform();
+      GameObject* copy = GameObject::Create("fresh");
+      copy->transform()->SetParent(above, false);
+      copy->transform()->SetLocalPosition(t->localPosition());
+      copy->transform()->SetLocalRotation(t->localRotation());
+      copy->transform()->SetLocalScale(t->localScale());
+      fresh.push_back(copy);
+      above = copy->transform();
+    }
+    ASSERT_EQ(fresh.size(), 4u);
+    ExpectSameWorld(squad->transform(), fresh[1]->transform());
+    ExpectSameWorld(member->transform(), fresh[2]->transform());
+    ExpectSameWorld(pose->transform(), fresh[3]->transform());
+    for (GameObject* go : fresh) DestroyImmediate(go);
   }
 }
