@@ -18,6 +18,7 @@
 #include "engine/render/ColorUtility.h"
 #include "engine/render/DepthFogEffect.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SceneLoads.h"
 #include "game/GameMain.h"
 #include "game/LevelAssembly/GroupSequence.h"
 #include "game/Parts/PartAdditionProp.h"
@@ -116,6 +117,8 @@ bool GameLevelMgr::LoadLevel(int levelID) {
   if (!LoadPrefab()) return false;
   LoadPlayer(false);
   SoundExtension::PlayBGSound(SoundMgr::Instance(), "bgm2", true);
+  // The window uploads what the level holds before its first frame.
+  engine::NoteSceneLoaded();
   return true;
 }
 

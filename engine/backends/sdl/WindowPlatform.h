@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/Platform.h"
 #include "engine/backends/sdl/GlRenderer.h"
@@ -19,6 +20,8 @@
 #include "engine/backends/sdl/UiRenderer.h"
 
 namespace engine {
+
+class Image;
 
 struct WindowOptions {
   int width = 540;
@@ -65,6 +68,8 @@ class WindowPlatform : public Platform {
   void PumpEvents();
   void Draw();
   void UpdateLetterbox();
+  // Before the first frame of a newly loaded scene (see SceneLoads.h).
+  void PrepareScene();
 
   WindowOptions options_;
   std::unique_ptr<Sdl> sdl_;
@@ -72,6 +77,9 @@ class WindowPlatform : public Platform {
   UiRenderer ui_;
   std::unique_ptr<MixerAudioBackend> audio_;
   DrawList list_;
+  std::uint64_t sceneLoads_ = 0;
+  std::vector<Renderer*> sceneRenderers_;
+  std::vector<Image*> sceneImages_;
   Letterbox box_;
   int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
   bool running_ = true;
