@@ -16,6 +16,7 @@
 #include "core/Tables.h"
 #include "game/LevelConfig/LevelGroupConfig.h"
 #include "game/Parts/PartBase.h"
+#include "units/PlayerDefine.h"
 
 class Player;
 
@@ -104,6 +105,12 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   static constexpr std::size_t kLevelRootChildren = 512;
   // Children a group has room for beyond its parts.
   static constexpr std::size_t kGroupEffectRoom = 64;
+  // Idle copies in the pool for what any run takes at most (PreLoad), and
+  // for what this level's run takes (LoadLevel).
+  static constexpr size_t kPrewarmSquad = PlayerDefine::MaxLife + 8;
+  static constexpr size_t kPrewarmFewEffects = 8;
+  void PrewarmPool();
+  void PrewarmLevelPool();
   // Reads the level configuration unless it is already held.
   void LoadGroupList();
   void ApplyEndGroup(const EndGroupTable& row);
