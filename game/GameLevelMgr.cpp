@@ -19,6 +19,7 @@
 #include "engine/render/DepthFogEffect.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SceneLoads.h"
+#include "engine/tween/Tween.h"
 #include "game/GameMain.h"
 #include "game/LevelAssembly/GroupSequence.h"
 #include "game/Parts/EndModelMono.h"
@@ -190,6 +191,9 @@ void GameLevelMgr::PrewarmPool() {
   pool->Prewarm(AssetPathUtil::GetEffectPath("effect_dead"), kPrewarmSquad);
   for (const char* fx : {"effect_add", "effect_reduce", "effect_diamond"})
     pool->Prewarm(AssetPathUtil::GetEffectPath(fx), kPrewarmFewEffects);
+  // A few tweens at once for every member (its tilt, a join's lift, its
+  // effects) and the track's own.
+  engine::tween::Reserve(kPrewarmTweens);
 }
 
 void GameLevelMgr::PrewarmLevelPool() {

@@ -109,6 +109,7 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   // for what this level's run takes (LoadLevel).
   static constexpr size_t kPrewarmSquad = PlayerDefine::MaxLife + 8;
   static constexpr size_t kPrewarmFewEffects = 8;
+  static constexpr size_t kPrewarmTweens = 4 * kPrewarmSquad + 128;
   void PrewarmPool();
   void PrewarmLevelPool();
   // Reads the level configuration unless it is already held.
