@@ -309,6 +309,16 @@ GlRenderer::GpuTexture& GlRenderer::TextureEntry(const Texture& texture) {
   return e;
 }
 
+bool GlRenderer::Holds(const Mesh& mesh) const {
+  auto it = meshes_.find(mesh.id());
+  return it != meshes_.end() && it->second.vao != 0;
+}
+
+bool GlRenderer::Holds(const Texture& texture) const {
+  auto it = textures_.find(texture.id());
+  return it != textures_.end() && it->second.id != 0;
+}
+
 void GlRenderer::PrepareScene(const std::vector<Renderer*>& renderers, size_t largestPicture) {
   if (!ready_) return;
   ++scene_;

@@ -64,6 +64,9 @@ class GlRenderer {
   void PrepareScene(const std::vector<Renderer*>& renderers, size_t largestPicture);
   size_t cachedMeshes() const { return meshes_.size(); }
   size_t cachedTextures() const { return textures_.size(); }
+  // True while the GPU has a copy of the mesh or the texture.
+  bool Holds(const Mesh& mesh) const;
+  bool Holds(const Texture& texture) const;
   unsigned whiteTexture() const { return white_; }
   void CountDrawCall() { ++stats_.drawCalls; }
 

@@ -60,6 +60,8 @@ class WindowPlatform : public Platform {
     return s;
   }
   const Letterbox& letterbox() const { return box_; }
+  // The world's renderer, for what its GPU caches hold.
+  const GlRenderer& renderer() const { return renderer_; }
   // The mixer when the audio device could be opened (sound is silent otherwise).
   MixerAudioBackend* audio() const { return audio_.get(); }
 
