@@ -210,6 +210,7 @@ void GameLevelMgr::PrewarmLevelPool() {
   }
   Pool* pool = Pool::Instance();
   pool->Prewarm(AssetPathUtil::GetEffectPath("effect_jiaoyin"), static_cast<size_t>(marks));
+  if (::Player* own = Own.get()) own->ReserveMarks(static_cast<size_t>(marks));
   std::vector<EndModelMono*> models;
   if (GameObject* root = m_levelRoot.get()) root->GetComponentsInChildren<EndModelMono>(models, true);
   pool->Prewarm(AssetPathUtil::GetUIPrefabPath("HeadNumUI"), models.size());

@@ -153,9 +153,9 @@ BENCHMARK(BM_PlayedLevel)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Frames at the start of a run that may still allocate: the run's first
-// frames start the squad and the track's parts.
-constexpr size_t kSettleFrames = 0;
+// Frames at the start of a run that may still allocate: in the first three
+// the start is tapped, the squad set going and the track's parts started.
+constexpr size_t kSettleFrames = 3;
 
 // The normal sequence, as the level tools play it: 1 up to the highest id of
 // type 1 or 2 in the level table (the challenge levels, type 3, start from
