@@ -191,6 +191,7 @@ void GameLevelMgr::PrewarmPool() {
   pool->Prewarm(AssetPathUtil::GetEffectPath("effect_dead"), kPrewarmSquad);
   for (const char* fx : {"effect_add", "effect_reduce", "effect_diamond"})
     pool->Prewarm(AssetPathUtil::GetEffectPath(fx), kPrewarmFewEffects);
+  if (SoundGroup* sounds = SoundMgr::Instance()->GetSoundGroup("Sound")) sounds->Reserve(kPrewarmSounds);
   // A few tweens at once for every member (its tilt, a join's lift, its
   // effects) and the track's own.
   engine::tween::Reserve(kPrewarmTweens);

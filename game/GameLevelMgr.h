@@ -93,13 +93,14 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   // The pool warm-up: one copy of every pooled effect, member and the
   // squad, and of what a run takes many of at once: a full squad of the
   // selected skin (kPrewarmSquad), a trail and a death effect for each
-  // member, kPrewarmFewEffects of the gates' and diamonds' effects, and
-  // tween slots for them all. Each level load tops it up and adds a wall
+  // member, kPrewarmFewEffects of the gates' and diamonds' effects, audio
+  // sources for kPrewarmSounds effect sounds, and tween slots for them all. Each level load tops it up and adds a wall
   // mark for every member the level's walls and boxes can take and a cost
   // label for every end model.
   static constexpr size_t kPrewarmSquad = PlayerDefine::MaxLife + 8;
   static constexpr size_t kPrewarmFewEffects = 8;
   static constexpr size_t kPrewarmTweens = 4 * kPrewarmSquad + 128;
+  static constexpr size_t kPrewarmSounds = 16;  // effect sounds playing at once
   void PreLoad();
   // Builds the track of the loaded level row; false when a group is missing.
   bool LoadPrefab();
