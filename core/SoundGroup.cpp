@@ -25,9 +25,11 @@ void SoundGroup::Reserve(size_t sounds) {
   for (const auto& source : m_freeAudioSource) idle += source.get() ? 1 : 0;
   for (size_t n = idle + m_soundInfos.size(); n < sounds; ++n) m_freeAudioSource.PushBack(NewSource());
   m_soundInfos.reserve(sounds);
-  // The records go back to their pool, which keeps them for the next sounds.
+  // Records for the sounds not started yet go back to their pool, which
+  // keeps them for the next sounds (taking idle ones first, so the pool
+  // holds no more records than that many sounds need).
   std::vector<SoundInfo*> records;
-  for (size_t n = 0; n < sounds; ++n) records.push_back(ReferencePool::Acquire<SoundInfo>());
+  for (size_t n = m_soundInfos.size(); n < sounds; ++n) records.push_back(ReferencePool::Acquire<SoundInfo>());
   for (SoundInfo* record : records) ReferencePool::Release(record);
 }
 

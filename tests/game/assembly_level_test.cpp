@@ -257,8 +257,11 @@ TEST_F(AssemblyTest, TheNextLoadTearsTheLevelDownAndKeepsThePoolAndTheFinishStat
   EXPECT_EQ(Pool::Instance()->IdleCount("Effect/water"), tilesIdle + 2);
   // So did the sparkle, without its old clock.
   EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_diamond"), sparklesIdle + 1);
-  GameObject* again = Pool::Instance()->Get("Effect/effect_diamond");
-  EXPECT_EQ(again, sparkle);
+  // The pool hands out its oldest idle copy first: the sparkle comes after
+  // the ones idle before it.
+  GameObject* again = nullptr;
+  for (size_t i = 0; i <= sparklesIdle && again != sparkle; ++i) again = Pool::Instance()->Get("Effect/effect_diamond");
+  ASSERT_EQ(again, sparkle);
   EXPECT_FLOAT_EQ(again->GetComponent<EffectParam>()->elapsed(), 0);
   EXPECT_EQ(mgr()->LevelRoot()->name, "Level_901");
   EXPECT_FLOAT_EQ(mgr()->Cur, 3);
