@@ -191,7 +191,9 @@ void GameLevelMgr::PrewarmPool() {
   pool->Prewarm(AssetPathUtil::GetEffectPath("effect_dead"), kPrewarmSquad);
   for (const char* fx : {"effect_add", "effect_reduce", "effect_diamond"})
     pool->Prewarm(AssetPathUtil::GetEffectPath(fx), kPrewarmFewEffects);
-  if (SoundGroup* sounds = SoundMgr::Instance()->GetSoundGroup("Sound")) sounds->Reserve(kPrewarmSounds);
+  // The group is made with the sound settings, after the boot's preload:
+  // the level loads reserve then.
+  if (SoundGroup* sounds = SoundMgr::Instance()->FindSoundGroup("Sound")) sounds->Reserve(kPrewarmSounds);
   // A few tweens at once for every member (its tilt, a join's lift, its
   // effects) and the track's own.
   engine::tween::Reserve(kPrewarmTweens);
