@@ -124,6 +124,8 @@ void DrawList::Reserve(size_t renderers, size_t cameras) {
   rankOfKey_.reserve(renderers);
   rankStart_.reserve(renderers + 1);
   if (keys_.empty()) GrowKeySlots(renderers + 1);
+  // Made on first use: now rather than in the frame that first draws a sprite.
+  SpriteRenderer::DefaultMaterial();
 }
 
 void DrawList::BuildCamera(const Camera& cam) {
