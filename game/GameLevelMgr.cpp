@@ -217,6 +217,10 @@ void GameLevelMgr::PrewarmLevelPool() {
   std::vector<EndModelMono*> models;
   if (GameObject* root = m_levelRoot.get()) root->GetComponentsInChildren<EndModelMono>(models, true);
   pool->Prewarm(AssetPathUtil::GetUIPrefabPath("HeadNumUI"), models.size());
+  // On a jump and on the finish steps the members move from the squad to
+  // its parent: room there for the whole squad.
+  Transform* root = GameRoot();
+  root->ReserveChildren(static_cast<size_t>(root->childCount()) + kPrewarmSquad);
   // Tops up what the track's parts took, or the members of a changed skin.
   PrewarmPool();
 }
