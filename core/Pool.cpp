@@ -41,6 +41,21 @@ void Pool::Recycle(engine::GameObject* go) {
   if (go->activeSelf()) go->SetActive(false);
 }
 
+bool Pool::Prewarm(const std::string& resName, size_t count) {
+  auto& queue = m_dic[resName];
+  // Copies destroyed while idle do not count.
+  size_t idle = 0;
+  for (const auto& r : queue) idle += r.get() ? 1 : 0;
+  m_dic_go_resName.reserve(m_dic_go_resName.size() + (count > idle ? count - idle : 0));
+  for (; idle < count; ++idle) {
+    engine::GameObject* go = AssetsHelper::LoadPrefab(resName, true);
+    if (!go) return false;
+    m_dic_go_resName[go] = HandedOut{go, resName};
+    Recycle(go);
+  }
+  return true;
+}
+
 size_t Pool::IdleCount(const std::string& resName) const {
   auto it = m_dic.find(resName);
   return it == m_dic.end() ? 0 : it->second.size();

@@ -20,6 +20,10 @@ class Pool : public MonoSingleton<Pool> {
   void Recycle(engine::GameObject* go);
 
   size_t IdleCount(const std::string& resName) const;
+  // Builds copies of resName until at least `count` are idle, so a run that
+  // takes that many builds none (a level load calls it). False when the
+  // template is missing.
+  bool Prewarm(const std::string& resName, size_t count);
 
   void Awake() override;
 

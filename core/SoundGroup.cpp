@@ -14,16 +14,31 @@ SoundGroup::~SoundGroup() {
   m_soundInfos.clear();
 }
 
+AudioSource* SoundGroup::NewSource() {
+  GameObject* go = GameObject::Create("AudioSource");
+  if (Root) go->transform()->SetParent(Root->transform(), false);
+  return go->AddComponent<AudioSource>();
+}
+
+void SoundGroup::Reserve(size_t sounds) {
+  size_t idle = 0;
+  for (const auto& source : m_freeAudioSource) idle += source.get() ? 1 : 0;
+  for (size_t n = idle + m_soundInfos.size(); n < sounds; ++n) m_freeAudioSource.PushBack(NewSource());
+  m_soundInfos.reserve(sounds);
+  // Records for the sounds not started yet go back to their pool, which
+  // keeps them for the next sounds (taking idle ones first, so the pool
+  // holds no more records than that many sounds need).
+  std::vector<SoundInfo*> records;
+  for (size_t n = m_soundInfos.size(); n < sounds; ++n) records.push_back(ReferencePool::Acquire<SoundInfo>());
+  for (SoundInfo* record : records) ReferencePool::Release(record);
+}
+
 void SoundGroup::PlaySound(SoundInfo* info) {
   if (!info) return;
   AudioSource* source = nullptr;
   // A destroyed source reads as null and is skipped.
   while (!source && !m_freeAudioSource.empty()) source = m_freeAudioSource.TakeFront().get();
-  if (!source) {
-    GameObject* go = GameObject::Create("AudioSource");
-    if (Root) go->transform()->SetParent(Root->transform(), false);
-    source = go->AddComponent<AudioSource>();
-  }
+  if (!source) source = NewSource();
   source->SetClip(info->AudioClip);
   source->SetLoop(info->IsLoop);
   source->SetVolume(Volume);

@@ -35,11 +35,15 @@ class SoundGroup {
   void SetVolume(float volume);
   // Once per frame: fade-ins advance and the first finished sound is reclaimed.
   void OnUpdate();
+  // Idle sources and sound records for that many sounds at once, made now:
+  // the sounds of a run then make none (a level load calls it).
+  void Reserve(size_t sounds);
 
   const std::vector<SoundInfo*>& soundInfos() const { return m_soundInfos; }
   const ReuseQueue<engine::Ref<engine::AudioSource>>& freeAudioSources() const { return m_freeAudioSource; }
 
  private:
+  engine::AudioSource* NewSource();
   std::vector<SoundInfo*> m_soundInfos;                          // started sounds, in start order
   ReuseQueue<engine::Ref<engine::AudioSource>> m_freeAudioSource;  // idle sources, first in first out
 };

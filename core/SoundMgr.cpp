@@ -20,6 +20,11 @@ SoundGroup* SoundMgr::AddSoundGroup(const std::string& groupName, bool isMute, f
   return raw;
 }
 
+SoundGroup* SoundMgr::FindSoundGroup(const std::string& groupName) const {
+  auto it = m_soundGroup.find(groupName);
+  return it == m_soundGroup.end() ? nullptr : it->second.get();
+}
+
 SoundGroup* SoundMgr::GetSoundGroup(const std::string& groupName) {
   auto it = m_soundGroup.find(groupName);
   if (it == m_soundGroup.end() || !it->second) {

@@ -18,6 +18,8 @@ class SoundMgr : public MonoSingleton<SoundMgr> {
   SoundGroup* AddSoundGroup(const std::string& groupName, bool isMute, float volume);
   // Null, with the error line "soundGroup is null..." and the name, when there is no such group.
   SoundGroup* GetSoundGroup(const std::string& groupName);
+  // The group, or null without a word (for callers to which a missing group is no fault).
+  SoundGroup* FindSoundGroup(const std::string& groupName) const;
   // Starts the clip in the group (a pooled record; no fade when fadeVolumeDuration is 0).
   void Play(SoundGroup* soundGroup, std::shared_ptr<engine::AudioClip> audioClip, bool isLoop,
             float fadeVolumeDuration);

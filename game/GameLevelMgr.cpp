@@ -18,8 +18,11 @@
 #include "engine/render/ColorUtility.h"
 #include "engine/render/DepthFogEffect.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SceneLoads.h"
+#include "engine/tween/Tween.h"
 #include "game/GameMain.h"
 #include "game/LevelAssembly/GroupSequence.h"
+#include "game/Parts/EndModelMono.h"
 #include "game/Parts/PartAdditionProp.h"
 #include "game/Parts/PartArea.h"
 #include "game/Parts/PartBox.h"
@@ -115,7 +118,10 @@ bool GameLevelMgr::LoadLevel(int levelID) {
   PreLoad();
   if (!LoadPrefab()) return false;
   LoadPlayer(false);
+  PrewarmLevelPool();
   SoundExtension::PlayBGSound(SoundMgr::Instance(), "bgm2", true);
+  // The window uploads what the level holds before its first frame.
+  engine::NoteSceneLoaded();
   return true;
 }
 
@@ -171,6 +177,52 @@ void GameLevelMgr::PreLoad() {
   for (const auto& path : paths)
     if (GameObject* go = pool->Get(path)) taken.push_back(go);
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) pool->Recycle(*it);
+  PrewarmPool();
+}
+
+void GameLevelMgr::PrewarmPool() {
+  // What any run takes from the pool at most, ready before its first frame:
+  // a full squad, a trail for each member joining, an effect for each dying,
+  // a few gate and diamond effects at once.
+  const int skin = User::Instance()->Data().SkinSelectID;
+  Pool* pool = Pool::Instance();
+  pool->Prewarm(AssetPathUtil::GetPlayerPath("monster_" + std::to_string(skin)), kPrewarmSquad);
+  pool->Prewarm(AssetPathUtil::GetEffectPath("effect_trail"), kPrewarmSquad);
+  pool->Prewarm(AssetPathUtil::GetEffectPath("effect_dead"), kPrewarmSquad);
+  for (const char* fx : {"effect_add", "effect_reduce", "effect_diamond"})
+    pool->Prewarm(AssetPathUtil::GetEffectPath(fx), kPrewarmFewEffects);
+  // The group is made with the sound settings, after the boot's preload:
+  // the level loads reserve then.
+  if (SoundGroup* sounds = SoundMgr::Instance()->FindSoundGroup("Sound")) sounds->Reserve(kPrewarmSounds);
+  // A few tweens at once for every member (its tilt, a join's lift, its
+  // effects) and the track's own.
+  engine::tween::Reserve(kPrewarmTweens);
+}
+
+void GameLevelMgr::PrewarmLevelPool() {
+  // A mark stays on the track for every member a wall or a box takes, and
+  // every end model shows its cost label: this level's count of each.
+  int marks = 0;
+  for (const auto& ref : m_allPart) {
+    PartBase* part = ref.get();
+    if (const auto* wall = dynamic_cast<const PartWall*>(part)) {
+      marks += std::clamp(wall->Cost, 0, PlayerDefine::MaxLife);
+    } else if (const auto* box = dynamic_cast<const PartBox*>(part)) {
+      marks += std::clamp(std::max({box->Site1, box->Site2, box->Site3}), 0, PlayerDefine::MaxLife);
+    }
+  }
+  Pool* pool = Pool::Instance();
+  pool->Prewarm(AssetPathUtil::GetEffectPath("effect_jiaoyin"), static_cast<size_t>(marks));
+  if (::Player* own = Own.get()) own->ReserveMarks(static_cast<size_t>(marks));
+  std::vector<EndModelMono*> models;
+  if (GameObject* root = m_levelRoot.get()) root->GetComponentsInChildren<EndModelMono>(models, true);
+  pool->Prewarm(AssetPathUtil::GetUIPrefabPath("HeadNumUI"), models.size());
+  // On a jump and on the finish steps the members move from the squad to
+  // its parent: room there for the whole squad.
+  Transform* root = GameRoot();
+  root->ReserveChildren(static_cast<size_t>(root->childCount()) + kPrewarmSquad);
+  // Tops up what the track's parts took, or the members of a changed skin.
+  PrewarmPool();
 }
 
 template <class PartClass, class RecordClass>

@@ -16,6 +16,7 @@
 #include "core/Tables.h"
 #include "game/LevelConfig/LevelGroupConfig.h"
 #include "game/Parts/PartBase.h"
+#include "units/PlayerDefine.h"
 
 class Player;
 
@@ -89,7 +90,17 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   // opening screen shows; the first LoadLevel then costs what any later one
   // does. Calling it again, or after a level was loaded, does nothing more.
   void Preload();
-  // The pool warm-up: one copy of every pooled effect, member and the squad.
+  // The pool warm-up: one copy of every pooled effect, member and the
+  // squad, and of what a run takes many of at once: a full squad of the
+  // selected skin (kPrewarmSquad), a trail and a death effect for each
+  // member, kPrewarmFewEffects of the gates' and diamonds' effects, audio
+  // sources for kPrewarmSounds effect sounds, and tween slots for them all. Each level load tops it up and adds a wall
+  // mark for every member the level's walls and boxes can take and a cost
+  // label for every end model.
+  static constexpr size_t kPrewarmSquad = PlayerDefine::MaxLife + 8;
+  static constexpr size_t kPrewarmFewEffects = 8;
+  static constexpr size_t kPrewarmTweens = 4 * kPrewarmSquad + 128;
+  static constexpr size_t kPrewarmSounds = 16;  // effect sounds playing at once
   void PreLoad();
   // Builds the track of the loaded level row; false when a group is missing.
   bool LoadPrefab();
@@ -104,6 +115,10 @@ class GameLevelMgr : public MonoSingleton<GameLevelMgr> {
   static constexpr std::size_t kLevelRootChildren = 512;
   // Children a group has room for beyond its parts.
   static constexpr std::size_t kGroupEffectRoom = 64;
+  // Idle copies in the pool for what any run takes at most (PreLoad), and
+  // for what this level's run takes (LoadLevel).
+  void PrewarmPool();
+  void PrewarmLevelPool();
   // Reads the level configuration unless it is already held.
   void LoadGroupList();
   void ApplyEndGroup(const EndGroupTable& row);

@@ -207,9 +207,13 @@ void Player::Clear() {
   for (auto& member : m_monsterLst)
     if (Monster* m = member.get()) m->Dead(false);
   m_monsterLst.clear();
+  // A full squad fits without growing the list in the middle of a run.
+  m_monsterLst.reserve(PlayerDefine::MaxLife + 1);
   m_jumpState = false;
   m_data.reset();
 }
+
+void Player::ReserveMarks(size_t marks) { m_jiaoyinEffects.reserve(marks); }
 
 void Player::GameRevive(int value) {
   UnitData* data = Data();

@@ -55,6 +55,8 @@ class Player : public engine::Behaviour {
   void GameRevive(int value);
   // Gives every member and wall mark back to the pool and drops the record.
   void Clear();
+  // Room for the wall marks a level can leave (its load calls it).
+  void ReserveMarks(size_t marks);
 
   // Track parts.
   // Gates: value > 0 adds members on top, value < 0 removes them from the bottom.

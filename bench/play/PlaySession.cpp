@@ -57,7 +57,7 @@ void FrameProbe::AddStartHook() {
   startHook_ = FrameLoop::AddHook(FrameStage::Input, [this] {
     startNs_ = NowNs();
     startCount_ = tolvan::bench::AllocationCount();
-    if (tracing_) tolvan::bench::TraceAllocations(true);
+    if (tracing_ && samples_.size() >= traceFrom_) tolvan::bench::TraceAllocations(true);
   });
 }
 
@@ -65,9 +65,12 @@ void FrameProbe::AddEndHook(std::function<void()> gpuWait) {
   gpuWait_ = std::move(gpuWait);
   endHook_ = FrameLoop::AddHook(FrameStage::Render, [this] {
     if (gpuWait_) gpuWait_();
-    if (tracing_) tolvan::bench::TraceAllocations(false);
     const long long made = tolvan::bench::AllocationCount() - startCount_;
     const double ms = static_cast<double>(NowNs() - startNs_) / 1e6;
+    if (tracing_ && samples_.size() >= traceFrom_) {
+      tolvan::bench::TraceAllocations(false);
+      if (made) tolvan::bench::WriteTraceNote("frame", static_cast<long long>(samples_.size()), made);
+    }
     if (samples_.size() < samples_.capacity()) samples_.push_back({ms, made});
   });
 }
@@ -152,7 +155,7 @@ double PlaySession::LoadLevel(int level) {
   return static_cast<double>(NowNs() - t0) / 1e6;
 }
 
-PlayedLevel PlaySession::PlayLevel(int level) {
+PlayedLevel PlaySession::PlayLevel(int level, std::optional<size_t> traceFrom) {
   PlayedLevel out;
   User::Instance()->Data() = fresh_;
   Random::InitState(1);
@@ -161,12 +164,10 @@ PlayedLevel PlaySession::PlayLevel(int level) {
   runner.Load(level);
   out.loadMs = static_cast<double>(NowNs() - t0) / 1e6;
   probe_.Clear();
-  // Once warm, TOLVAN_BENCH_TRACE_ALLOCATIONS=1 shows where a frame allocates.
-  probe_.SetTracing(played_ > 0 && tolvan::bench::AllocationTracingWanted());
+  probe_.SetTracing(traceFrom && tolvan::bench::AllocationTracingWanted(), traceFrom.value_or(0));
   AutoPilot pilot(*input_);
   LevelRunResult r = runner.Play(&pilot);
   probe_.SetTracing(false);
-  ++played_;
   out.won = r.win;
   out.frames = probe_.samples();
   return out;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,13 @@ class FrameProbe {
   void RemoveHooks();
   void Clear() { samples_.clear(); }
   // Writes the call stack of every allocation inside a frame to standard
-  // error (bench/support/Allocations.h).
-  void SetTracing(bool on) { tracing_ = on; }
+  // error (bench/support/Allocations.h), from the frame with index
+  // `fromFrame` (0: the first after the last Clear) on, and after each such
+  // frame a line with its index and its count.
+  void SetTracing(bool on, size_t fromFrame = 0) {
+    tracing_ = on;
+    traceFrom_ = fromFrame;
+  }
   const std::vector<FrameSample>& samples() const { return samples_; }
 
  private:
@@ -67,6 +73,7 @@ class FrameProbe {
   std::int64_t startNs_ = 0;
   int startHook_ = 0, endHook_ = 0;
   bool tracing_ = false;
+  size_t traceFrom_ = 0;
 };
 
 struct PlayedLevel {
@@ -89,8 +96,10 @@ class PlaySession {
   // mode, no window can be opened.
   bool Open(Mode mode, std::string* error);
   // Loads the level with the save record of the session's start and the
-  // seed 1, then lets the autoplay player play it to its result.
-  PlayedLevel PlayLevel(int level);
+  // seed 1, then lets the autoplay player play it to its result. With
+  // `traceFrom` set and TOLVAN_BENCH_TRACE_ALLOCATIONS=1, every allocation
+  // of the run's frames from that index on writes its call stack.
+  PlayedLevel PlayLevel(int level, std::optional<size_t> traceFrom = std::nullopt);
   // Only the load (and the level's first frame), in milliseconds.
   double LoadLevel(int level);
   // What a boot does while its opening screen shows: the level
@@ -112,7 +121,6 @@ class PlaySession {
 #endif
   FrameProbe probe_;
   GameData fresh_;
-  int played_ = 0;
 };
 
 // Order statistics of frame times: the value below which `fraction` of the

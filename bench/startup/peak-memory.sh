@@ -22,6 +22,7 @@ cases=(
   "game in the window, 600 frames|window|$run --frames 600 --seed 1 --log-level error --data-dir DATA"
   "full game autoplayed in the window, 1800 frames|window|$run --autoplay --frames 1800 --seed 1 --log-level error --data-dir DATA"
   "levels 1, 17, 30 autoplayed in the window|window|$play --benchmark_filter=BM_PlayedLevel/window:1"
+  "every normal level autoplayed in the window, in one process|window|$play --benchmark_filter=BM_EveryLevel/window:1/warm:0"
 )
 if [ -n "${PEAK_MEMORY_EXTRA:-}" ]; then cases+=("$PEAK_MEMORY_EXTRA"); fi
 

@@ -14,6 +14,25 @@ std::atomic<long long> g_count{0};
 std::atomic<bool> g_tracing{false};
 thread_local bool t_inTrace = false;
 
+// Appends n in decimal to line (no allocation: the hook runs inside operator new).
+void AppendNumber(char* line, int& len, long long n) {
+  char digits[24];
+  int d = 0;
+  if (n < 0) {
+    line[len++] = '-';
+    n = -n;
+  }
+  do {
+    digits[d++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n && d < 24);
+  while (d) line[len++] = digits[--d];
+}
+
+void AppendText(char* line, int& len, const char* text) {
+  for (const char* p = text; *p && len < 80; ++p) line[len++] = *p;
+}
+
 // The call stack of one allocation to standard error, as addresses
 // (addr2line -f -C -e PROGRAM turns them into functions and lines).
 void Trace(std::size_t n) {
@@ -21,17 +40,10 @@ void Trace(std::size_t n) {
   t_inTrace = true;
   void* frames[24];
   int depth = backtrace(frames, 24);
-  char line[64];
+  char line[128];
   int len = 0;
-  const char* head = "allocation of ";
-  for (const char* p = head; *p; ++p) line[len++] = *p;
-  char digits[24];
-  int d = 0;
-  do {
-    digits[d++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n && d < 24);
-  while (d) line[len++] = digits[--d];
+  AppendText(line, len, "allocation of ");
+  AppendNumber(line, len, static_cast<long long>(n));
   line[len++] = '\n';
   (void)!write(2, line, static_cast<size_t>(len));
   backtrace_symbols_fd(frames + 2, depth > 2 ? depth - 2 : 0, 2);
@@ -49,6 +61,17 @@ void* Allocate(std::size_t n) {
 namespace tolvan::bench {
 long long AllocationCount() { return g_count.load(std::memory_order_relaxed); }
 void TraceAllocations(bool on) { g_tracing.store(on, std::memory_order_relaxed); }
+void WriteTraceNote(const char* what, long long index, long long count) {
+  char line[128];
+  int len = 0;
+  AppendText(line, len, what);
+  line[len++] = ' ';
+  AppendNumber(line, len, index);
+  AppendText(line, len, ": ");
+  AppendNumber(line, len, count);
+  AppendText(line, len, " allocations\n");
+  (void)!write(2, line, static_cast<size_t>(len));
+}
 bool AllocationTracingWanted() {
   static const bool wanted = [] {
     const char* v = std::getenv("TOLVAN_BENCH_TRACE_ALLOCATIONS");

@@ -10,4 +10,7 @@ namespace tolvan::bench {
 long long AllocationCount();
 void TraceAllocations(bool on);
 bool AllocationTracingWanted();
+// Writes "<what> <index>: <count> allocations" to standard error without
+// allocating (to mark where a traced frame ends).
+void WriteTraceNote(const char* what, long long index, long long count);
 }  // namespace tolvan::bench

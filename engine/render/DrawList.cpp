@@ -82,16 +82,7 @@ void DrawList::Build() {
 
 std::uint32_t DrawList::FindOrAddKey(const Key& key, bool& added) {
   added = false;
-  if (keySlots_.size() < 2 * (keys_.size() + 1)) {
-    // Grow and put the keys of this camera back in.
-    size_t size = keySlots_.empty() ? 64 : keySlots_.size() * 2;
-    keySlots_.assign(size, 0);
-    for (std::uint32_t i = 0; i < keys_.size(); ++i) {
-      size_t slot = KeyHash{}(keys_[i]) & (size - 1);
-      while (keySlots_[slot]) slot = (slot + 1) & (size - 1);
-      keySlots_[slot] = i + 1;
-    }
-  }
+  if (keySlots_.size() < 2 * (keys_.size() + 1)) GrowKeySlots(keys_.size() + 1);
   const size_t mask = keySlots_.size() - 1;
   for (size_t slot = KeyHash{}(key) & mask;; slot = (slot + 1) & mask) {
     std::uint32_t entry = keySlots_[slot];
@@ -103,6 +94,38 @@ std::uint32_t DrawList::FindOrAddKey(const Key& key, bool& added) {
     }
     if (keys_[entry - 1] == key) return entry - 1;
   }
+}
+
+void DrawList::GrowKeySlots(size_t keys) {
+  size_t size = keySlots_.empty() ? 64 : keySlots_.size();
+  while (size < 2 * keys) size *= 2;
+  if (size == keySlots_.size()) return;
+  // Bigger: put the keys of this camera back in.
+  keySlots_.assign(size, 0);
+  for (std::uint32_t i = 0; i < keys_.size(); ++i) {
+    size_t slot = KeyHash{}(keys_[i]) & (size - 1);
+    while (keySlots_[slot]) slot = (slot + 1) & (size - 1);
+    keySlots_[slot] = i + 1;
+  }
+}
+
+void DrawList::Reserve(size_t renderers, size_t cameras) {
+  cameras = std::max<size_t>(cameras, 1);
+  cameras_.reserve(cameras);
+  views_.reserve(cameras);
+  // A camera draws each renderer at most once and makes at most one key
+  // and one batch of it.
+  batches_.reserve(renderers * cameras);
+  instances_.reserve(renderers * cameras);
+  for (auto* items : {&opaque_, &transparent_, &placed_}) items->reserve(renderers);
+  keys_.reserve(renderers);
+  keyInfo_.reserve(renderers);
+  keyOrder_.reserve(renderers);
+  rankOfKey_.reserve(renderers);
+  rankStart_.reserve(renderers + 1);
+  if (keys_.empty()) GrowKeySlots(renderers + 1);
+  // Made on first use: now rather than in the frame that first draws a sprite.
+  SpriteRenderer::DefaultMaterial();
 }
 
 void DrawList::BuildCamera(const Camera& cam) {

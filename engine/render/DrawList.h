@@ -58,6 +58,9 @@ class DrawList {
   // Collects the frame from Camera::GetAllCameras() and Renderer::All().
   // Once its buffers have grown to a scene's size, a build allocates nothing.
   void Build();
+  // Room for frames of a scene with this many renderers seen by this many
+  // cameras (a scene load calls it), so no later frame grows a buffer.
+  void Reserve(size_t renderers, size_t cameras);
 
   const std::vector<CameraView>& views() const { return views_; }
   const std::vector<DrawBatch>& batches() const { return batches_; }
@@ -96,6 +99,8 @@ class DrawList {
   void BuildCamera(const Camera& camera);
   // The index of the key in keys_, added (with `added` set) when new.
   std::uint32_t FindOrAddKey(const Key& key, bool& added);
+  // The key table at least twice as large as `keys`, a power of two.
+  void GrowKeySlots(size_t keys);
 
   std::vector<CameraView> views_;
   std::vector<DrawBatch> batches_;

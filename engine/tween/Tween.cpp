@@ -794,6 +794,17 @@ void Clear() {
   }
 }
 
+void Reserve(size_t tweens) {
+  Store& s = S();
+  while (s.free.size() < tweens) {
+    s.free.push_back(static_cast<std::uint32_t>(s.slots.size()));
+    s.slots.push_back(std::make_unique<TweenData>());
+  }
+  s.free.reserve(s.slots.size());
+  s.active.reserve(s.slots.size());
+  s.dying.reserve(s.slots.size());
+}
+
 namespace {
 void InstallTweens() {
   FrameLoop::AddHook(FrameStage::Tweens, [] { Update(Time::deltaTime(), Time::unscaledDeltaTime()); });

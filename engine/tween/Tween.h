@@ -185,5 +185,9 @@ int ActiveCount();
 void Update(float deltaTime, float unscaledDeltaTime);
 // Kills every tween silently and frees their storage.
 void Clear();
+// Makes slots until at least `tweens` are free, with room in the running
+// lists for them all: that many tweens started at once then allocate
+// nothing (a level load calls it).
+void Reserve(size_t tweens);
 
 }  // namespace engine::tween

@@ -3,7 +3,10 @@
 // Touched at any height, it joins the top of the squad; the balloon floats
 // away.
 
+#include <vector>
+
 #include "engine/physics/Collider.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/Parts/PartBase.h"
 
@@ -28,4 +31,5 @@ class PartNPC : public PartBase {
   float m_Y = 0;
   engine::Ref<engine::BoxCollider> m_box;
   engine::tween::Tween m_bob;
+  std::vector<engine::SkinnedMeshRenderer*> m_meshes;  // scratch of TriggerEnter
 };

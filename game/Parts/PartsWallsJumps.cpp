@@ -146,6 +146,7 @@ void PartNPC::Init() {
   }
   Transform* t = transform();
   m_Y = t->localPosition().y;
+  m_meshes.reserve(2 * kSkinCount + 2);  // a model per skin and the balloon
   m_bob = tw::DoLocalMoveY(t, m_Y + 0.6f, 1.5f).SetEase(tw::Ease::InOutSine).SetLoops(-1, tw::LoopType::Yoyo);
   SetModel(User::Instance()->Data().SkinSelectID);
 }
@@ -166,14 +167,18 @@ void PartNPC::TriggerEnter(Collider& /*other*/) {
   if (::Player* player = Player()) player->AddTeamOne();
   Extension::Shake(Vibrator::Instance(), Vibration::SHORT);
   SoundExtension::PlaySound(SoundMgr::Instance(), "add", false);
-  for (SkinnedMeshRenderer* mesh : gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+  // The list is kept: a contact in the middle of a run allocates nothing.
+  m_meshes.clear();
+  gameObject()->GetComponentsInChildren<SkinnedMeshRenderer>(m_meshes, true);
+  for (SkinnedMeshRenderer* mesh : m_meshes)
     if (mesh->gameObject()->name != "Qiqiu") mesh->gameObject()->SetActive(false);
   if (BoxCollider* box = m_box.get()) box->SetEnabled(false);
   tw::Kill(transform());
   m_bob = {};
-  Ref<PartNPC> self(this);
-  tw::DoLocalMoveY(transform(), transform()->localPosition().y + 20, 3).SetEase(tw::Ease::Linear).OnComplete([self] {
-    if (PartNPC* part = self.get()) part->Hide();
+  // The tween goes with the part's transform, so the call may hold the part
+  // itself; a pointer alone keeps the call's storage inside the tween.
+  tw::DoLocalMoveY(transform(), transform()->localPosition().y + 20, 3).SetEase(tw::Ease::Linear).OnComplete([this] {
+    Hide();
   });
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "core/AssetPathUtil.h"
 #include "core/Pool.h"
@@ -79,5 +80,30 @@ TEST_F(PoolTest, RecyclingTwiceDoesNotHandTheSameCopyOutTwice) {
 TEST_F(PoolTest, MissingTemplateGivesNullAndAnError) {
   LogCapture log;
   EXPECT_EQ(Pool::Instance()->Get("Effect/none"), nullptr);
+  EXPECT_TRUE(log.Contains("Effect/none"));
+}
+
+TEST_F(PoolTest, PrewarmBuildsIdleCopiesThatLaterGetsHandOut) {
+  Pool* pool = Pool::Instance();
+  GameObject* out = pool->Get(path);
+  GameObject* back = pool->Get(path);
+  pool->Recycle(back);
+  ASSERT_TRUE(pool->Prewarm(path, 3));
+  EXPECT_EQ(pool->IdleCount(path), 3u) << "the one recycled and two new";
+  EXPECT_TRUE(pool->Prewarm(path, 2));
+  EXPECT_EQ(pool->IdleCount(path), 3u) << "enough idle: nothing more";
+  std::set<GameObject*> handed;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = pool->Get(path);
+    EXPECT_TRUE(go->activeSelf());
+    EXPECT_NE(go, out) << "the copy still out is not among them";
+    handed.insert(go);
+  }
+  EXPECT_EQ(handed.size(), 3u);
+  EXPECT_EQ(pool->IdleCount(path), 0u);
+  for (GameObject* go : handed) pool->Recycle(go);
+  EXPECT_EQ(pool->IdleCount(path), 3u) << "prewarmed copies are the pool's own";
+  LogCapture log;
+  EXPECT_FALSE(pool->Prewarm("Effect/none", 1));
   EXPECT_TRUE(log.Contains("Effect/none"));
 }

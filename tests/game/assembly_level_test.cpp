@@ -257,8 +257,11 @@ TEST_F(AssemblyTest, TheNextLoadTearsTheLevelDownAndKeepsThePoolAndTheFinishStat
   EXPECT_EQ(Pool::Instance()->IdleCount("Effect/water"), tilesIdle + 2);
   // So did the sparkle, without its old clock.
   EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_diamond"), sparklesIdle + 1);
-  GameObject* again = Pool::Instance()->Get("Effect/effect_diamond");
-  EXPECT_EQ(again, sparkle);
+  // The pool hands out its oldest idle copy first: the sparkle comes after
+  // the ones idle before it.
+  GameObject* again = nullptr;
+  for (size_t i = 0; i <= sparklesIdle && again != sparkle; ++i) again = Pool::Instance()->Get("Effect/effect_diamond");
+  ASSERT_EQ(again, sparkle);
   EXPECT_FLOAT_EQ(again->GetComponent<EffectParam>()->elapsed(), 0);
   EXPECT_EQ(mgr()->LevelRoot()->name, "Level_901");
   EXPECT_FLOAT_EQ(mgr()->Cur, 3);
@@ -267,20 +270,42 @@ TEST_F(AssemblyTest, TheNextLoadTearsTheLevelDownAndKeepsThePoolAndTheFinishStat
   EXPECT_FLOAT_EQ(mgr()->Total, 7);  // end_1 has seven models
 }
 
-TEST_F(AssemblyTest, ThePoolIsWarmedOnceWithOneIdleCopyOfEach) {
+TEST_F(AssemblyTest, ThePoolIsWarmedOnceForAFullSquadAndWhatTheLevelTakes) {
   ASSERT_TRUE(mgr()->LoadLevel(901));
   EXPECT_TRUE(mgr()->preLoaded());
   Pool* pool = Pool::Instance();
-  for (const char* path : {"Effect/effect_jiaoyin", "Effect/effect_dead", "Effect/effect_diamond", "Effect/effect_add",
-                           "Effect/effect_reduce", "Effect/effect_jump", "Effect/effect_trail", "Player/monster_2",
-                           "Player/monster_6", "LevelPrefab/endmodel", "SoundRes"}) {
+  // One copy of what a run takes one at a time, and of other skins' members.
+  const int skin = User::Instance()->Data().SkinSelectID;
+  for (const std::string path : {"Effect/effect_jump", "LevelPrefab/endmodel", "SoundRes"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(pool->IdleCount(path), 1u);
   }
-  // The squad and one member are in use now; the warm-up is not repeated.
+  for (int other : {2, 6}) {
+    if (other == skin) continue;
+    EXPECT_EQ(pool->IdleCount("Player/monster_" + std::to_string(other)), 1u) << "skin " << other;
+  }
+  // Enough for a whole run at its busiest: a full squad with a trail and a
+  // death for each member, several gate and diamond effects at once.
+  const size_t squad = GameLevelMgr::kPrewarmSquad, few = GameLevelMgr::kPrewarmFewEffects;
+  const std::pair<std::string, size_t> many[] = {{"Player/monster_" + std::to_string(skin), squad},
+                                                 {"Effect/effect_trail", squad},
+                                                 {"Effect/effect_dead", squad},
+                                                 {"Effect/effect_add", few},
+                                                 {"Effect/effect_reduce", few},
+                                                 {"Effect/effect_diamond", few}};
+  for (const auto& [path, count] : many) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(pool->IdleCount(path), count);
+  }
+  // A mark for every member the level's walls can take.
+  size_t marks = 0;
+  for (const auto& part : mgr()->allParts())
+    if (const auto* wall = dynamic_cast<const PartWall*>(part.get())) marks += static_cast<size_t>(std::max(wall->Cost, 0));
+  EXPECT_GE(pool->IdleCount("Effect/effect_jiaoyin"), std::max<size_t>(marks, 1));
+  // The squad is in use now; the warm-up is not repeated.
   EXPECT_EQ(pool->IdleCount("Player/player_1"), 0u);
   ASSERT_TRUE(mgr()->LoadLevel(901));
-  EXPECT_EQ(pool->IdleCount("Effect/effect_add"), 1u);
+  EXPECT_EQ(pool->IdleCount("Effect/effect_add"), few);
 }
 
 // A boot reads the level configuration and warms the pool ahead of the
@@ -292,16 +317,16 @@ TEST_F(AssemblyTest, APreloadReadsTheConfigurationAndWarmsThePoolBeforeTheFirstL
   ASSERT_NE(list, nullptr);
   EXPECT_NE(list->GetConfig("T_B"), nullptr);
   EXPECT_TRUE(mgr()->preLoaded());
-  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), 1u);
+  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), GameLevelMgr::kPrewarmFewEffects);
   EXPECT_EQ(Pool::Instance()->IdleCount("Player/player_1"), 1u);
   mgr()->Preload();  // a second call changes nothing
   EXPECT_EQ(mgr()->groupList(), list);
-  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), 1u);
+  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), GameLevelMgr::kPrewarmFewEffects);
 
   ASSERT_TRUE(mgr()->LoadLevel(900));
   EXPECT_EQ(mgr()->groupList(), list);
   EXPECT_EQ(mgr()->placedGroups().size(), 5u);  // four groups and the finish
-  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), 1u);
+  EXPECT_EQ(Pool::Instance()->IdleCount("Effect/effect_add"), GameLevelMgr::kPrewarmFewEffects);
   EXPECT_EQ(Pool::Instance()->IdleCount("Player/player_1"), 0u);
 }
 

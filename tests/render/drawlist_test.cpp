@@ -208,6 +208,34 @@ TEST_F(DrawListTest, ManyMaterialsKeepTheirOwnBatchesFrameAfterFrame) {
   EXPECT_EQ(list.stats().instances, 4);
 }
 
+// Room made for a scene's renderers at its load: frames that show more and
+// more of them (a squad growing, each member with its own material) keep
+// the same buffers and still draw every one.
+TEST_F(DrawListTest, ReservedForASceneItsFramesGrowNoBuffer) {
+  MakeCamera({0, 5, -10});
+  std::vector<MeshRenderer*> renderers;
+  for (int i = 0; i < 200; ++i) {
+    auto own = std::make_shared<Material>();
+    own->color = Color{static_cast<float>(i) / 200.0f, 1, 0, i % 4 == 0 ? 0.5f : 1.0f};
+    renderers.push_back(MakeBox({static_cast<float>(i % 5 - 2), 0, static_cast<float>(i / 5)}, own));
+    renderers.back()->SetEnabled(false);
+  }
+  DrawList list;
+  list.Reserve(renderers.size(), 1);
+  list.Build();
+  const DrawInstance* instances = list.instances().data();
+  const DrawBatch* batches = list.batches().data();
+  for (size_t shown = 1; shown <= renderers.size(); shown *= 2) {
+    SCOPED_TRACE(std::to_string(shown) + " shown");
+    for (size_t i = 0; i < shown; ++i) renderers[i]->SetEnabled(true);
+    list.Build();
+    EXPECT_EQ(list.stats().instances, static_cast<int>(shown));
+    EXPECT_EQ(list.stats().batches, static_cast<int>(shown)) << "one material each";
+    EXPECT_EQ(list.instances().data(), instances);
+    EXPECT_EQ(list.batches().data(), batches);
+  }
+}
+
 TEST_F(DrawListTest, SpritesAndRenderersWithoutMaterial) {
   MakeCamera();
   auto* go = GameObject::Create("Hint");

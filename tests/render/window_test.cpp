@@ -22,6 +22,8 @@
 #include <SDL_image.h>
 
 #include "engine/backends/sdl/WindowPlatform.h"
+#include "engine/render/SceneLoads.h"
+#include "engine/render/Texture.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/ui/GUI.h"
 
@@ -337,3 +339,82 @@ TEST_F(WindowTest, TheGameWritesAScreenshotOfItsWindow) {
 }
 
 }  // namespace
+
+// A level load uploads what the new scene holds, shown or not, so a part
+// shown later in the run is drawn from copies made at the load; the next
+// load releases what only the scene before held and reuses its entries.
+TEST_F(WindowTest, ASceneLoadUploadsWhatTheSceneHoldsAndReleasesWhatTheSceneBeforeHeld) {
+  WindowOptions o;
+  o.vsync = false;
+  o.framesPerSecond = 0;
+  o.audio = false;
+  auto window = CreateWindowPlatform(o);
+  std::string error;
+  ASSERT_TRUE(window->Init(&error)) << error;
+  Camera* cam = MakeCamera({0, 0, -10});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color::black();
+  MakeBox({-3, 0, 0}, std::make_shared<Material>("unlit"));
+  Application::Run(*window, 2, 0);
+  const GlRenderer& gpu = window->renderer();
+
+  // A hidden part of the level: its own mesh and a picture (orange).
+  struct Part {
+    std::shared_ptr<Mesh> mesh;
+    TexturePtr picture;
+    MeshRenderer* renderer;
+  };
+  auto makePart = [&] {
+    Part p;
+    p.mesh = std::make_shared<Mesh>(Mesh::Build(PrimitiveType::Cube));
+    std::vector<std::uint8_t> orange(4 * 4 * 4);
+    for (size_t i = 0; i < orange.size(); i += 4) orange[i] = 255, orange[i + 1] = 128, orange[i + 3] = 255;
+    p.picture = Texture::FromPixels(4, 4, std::move(orange), "orange");
+    auto m = std::make_shared<Material>("unlit");
+    m->mainTexture = p.picture;
+    p.renderer = MakeBox({1, 0, 0}, m);
+    p.renderer->GetComponent<MeshFilter>()->mesh = p.mesh;
+    p.renderer->transform()->SetLocalScale({3, 3, 3});
+    p.renderer->gameObject()->SetActive(false);
+    return p;
+  };
+  Part first = makePart();
+  Application::Run(*window, 1, 0);
+  EXPECT_FALSE(gpu.Holds(*first.mesh)) << "nothing uploads what no frame draws";
+  NoteSceneLoaded();
+  Application::Run(*window, 1, 0);
+  EXPECT_TRUE(gpu.Holds(*first.mesh)) << "the load uploads the hidden part's mesh";
+  EXPECT_TRUE(gpu.Holds(*first.picture)) << "and its picture";
+  EXPECT_TRUE(gpu.Holds(*Mesh::Primitive(PrimitiveType::Cube))) << "and what is shown";
+
+  // Shown late in the run (after the time unused copies are kept), it draws
+  // (with its picture) from those copies.
+  const size_t meshes = gpu.cachedMeshes(), textures = gpu.cachedTextures();
+  Application::Run(*window, 730, 0);
+  EXPECT_TRUE(gpu.Holds(*first.mesh)) << "the level's copies stay while it lasts";
+  EXPECT_TRUE(gpu.Holds(*first.picture));
+  first.renderer->gameObject()->SetActive(true);
+  Application::Run(*window, 1, 0);
+  Picture pic;
+  pic.rgba = window->Capture(pic.width, pic.height);
+  EXPECT_TRUE(Near(pic.At(cam->WorldToScreenPoint({1, 0, -1.5f})), {255, 128, 0})) << "the part with its picture";
+  EXPECT_EQ(gpu.cachedMeshes(), meshes);
+  EXPECT_EQ(gpu.cachedTextures(), textures);
+
+  // Levels come and go: each load drops the part of the level before and
+  // takes the new one, and the caches keep their size.
+  for (int level = 0; level < 3; ++level) {
+    Part before = first;
+    engine::Destroy(before.renderer->gameObject());
+    first = makePart();
+    NoteSceneLoaded();
+    Application::Run(*window, 1, 0);
+    EXPECT_FALSE(gpu.Holds(*before.mesh)) << "level " << level << ": the part of the level before is released";
+    EXPECT_FALSE(gpu.Holds(*before.picture)) << "level " << level;
+    EXPECT_TRUE(gpu.Holds(*first.mesh)) << "level " << level << ": the new level's part is uploaded";
+    EXPECT_TRUE(gpu.Holds(*Mesh::Primitive(PrimitiveType::Cube))) << "what both levels hold stays";
+    EXPECT_EQ(gpu.cachedMeshes(), meshes) << "level " << level;
+    EXPECT_EQ(gpu.cachedTextures(), textures) << "level " << level;
+  }
+  window->Shutdown();
+}

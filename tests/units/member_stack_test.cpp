@@ -212,12 +212,13 @@ TEST_F(MemberStackTest, ASkinPickupKeepsTheSquadSizeInTheNewSkin) {
   Player* p = MakeSquad();
   p->ChangeTeam(3);
   RunSeconds(1);
+  const size_t idleBefore = Pool::Instance()->IdleCount("Player/monster_1");
   p->ChangeSkin(2);
   EXPECT_EQ(p->Data()->ID, 2);
   EXPECT_EQ(p->Data()->Life, 4);
   ASSERT_EQ(p->MonsterCount(), 4);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(p->MonsterAt(k)->gameObject()->name, "monster_2") << k;
-  EXPECT_EQ(Pool::Instance()->IdleCount("Player/monster_1"), 4u);
+  EXPECT_EQ(Pool::Instance()->IdleCount("Player/monster_1"), idleBefore + 4) << "the old skin's four went back";
   EXPECT_EQ(p->curMonster()->aniPlay()->currentAnimation(), "Run");
   EXPECT_EQ(LocalHeights(p)[0], 0.0f);
   EXPECT_NEAR(LocalHeights(p)[3], -0.07f + 3, kEps);

@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -23,7 +24,6 @@ namespace engine {
 static_assert(sizeof(DrawInstance) == 24 * sizeof(float), "instances are uploaded as they are");
 
 namespace {
-constexpr long kForgetTextureAfterFrames = 600;  // GPU copies unused for 10 s are freed
 
 unsigned Compile(GLenum type, const char* source, std::string* error) {
   GLuint s = glCreateShader(type);
@@ -142,6 +142,36 @@ typename Map::mapped_type& GlRenderer::Entry(Map& map, Spare& spare, std::uint64
   node.mapped() = {};
   return map.insert(std::move(node)).position->second;
 }
+
+template <class Map, class Spare>
+void GlRenderer::MakeRoom(Map& map, Spare& spare) {
+  // The key is past any id a mesh or texture gets, and leaves the map at once.
+  constexpr std::uint64_t kSpareKey = ~std::uint64_t{0};
+  while (spare.size() < kSpareEntries) spare.push_back(map.extract(map.try_emplace(kSpareKey).first));
+  map.reserve(map.size() + kSpareEntries);
+}
+
+template <class Map, class Spare>
+typename Map::iterator GlRenderer::Forget(Map& map, Spare& spare, typename Map::iterator it) {
+  FreeGpu(it->second);
+  auto next = std::next(it);
+  if (spare.size() < kSpareEntries) spare.push_back(map.extract(it));
+  else map.erase(it);
+  return next;
+}
+
+void GlRenderer::FreeGpu(GpuMesh& m) {
+  glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.vbo);
+  glDeleteBuffers(1, &m.ebo);
+  m.vao = m.vbo = m.ebo = 0;
+}
+
+void GlRenderer::FreeGpu(GpuTexture& t) {
+  if (t.id) glDeleteTextures(1, &t.id);
+  t.id = 0;
+}
+
 GlRenderer::~GlRenderer() { Shutdown(); }
 
 bool GlRenderer::Init(std::string* error) {
@@ -171,14 +201,10 @@ bool GlRenderer::Init(std::string* error) {
 
 void GlRenderer::Shutdown() {
   if (!ready_) return;
-  for (auto& [id, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-  }
+  for (auto& [id, m] : meshes_) FreeGpu(m);
   meshes_.clear();
   spareMeshes_.clear();
-  for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+  for (auto& [id, t] : textures_) FreeGpu(t);
   textures_.clear();
   spareTextures_.clear();
   glDeleteTextures(1, &white_);
@@ -235,10 +261,23 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
 
 unsigned GlRenderer::TextureFor(const Texture* t) {
   if (!t) return white_;
+  GpuTexture& e = TextureEntry(*t);
+  e.lastUiUse = frame_;
+  return e.id ? e.id : white_;
+}
+
+unsigned GlRenderer::WorldTexture(const Texture* t) {
+  if (!t) return white_;
+  GpuTexture& e = TextureEntry(*t);
+  return e.id ? e.id : white_;
+}
+
+GlRenderer::GpuTexture& GlRenderer::TextureEntry(const Texture& texture) {
+  const Texture* t = &texture;
   auto it = textures_.find(t->id());
   if (it != textures_.end()) {
     it->second.lastUsed = frame_;
-    return it->second.id ? it->second.id : white_;
+    return it->second;
   }
   int w = t->width(), h = t->height();
   std::vector<std::uint8_t>& rgba = pixels_;
@@ -246,8 +285,9 @@ unsigned GlRenderer::TextureFor(const Texture* t) {
     rgba.assign(t->pixels().begin(), t->pixels().end());
   } else if (!Decode(t->encoded(), w, h, rgba)) {
     Debug::LogError("texture " + t->name + " could not be decoded: " + IMG_GetError());
-    Entry(textures_, spareTextures_, t->id()) = {0, frame_};
-    return white_;
+    GpuTexture& e = Entry(textures_, spareTextures_, t->id());
+    e.lastUsed = frame_;
+    return e;
   }
   const_cast<Texture*>(t)->SetSize(w, h);
   FlipRows(rgba, w, h);  // GL's first row is the bottom one
@@ -263,8 +303,56 @@ unsigned GlRenderer::TextureFor(const Texture* t) {
   GLint wrap = t->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  Entry(textures_, spareTextures_, t->id()) = {id, frame_};
-  return id;
+  GpuTexture& e = Entry(textures_, spareTextures_, t->id());
+  e.id = id;
+  e.lastUsed = frame_;
+  return e;
+}
+
+bool GlRenderer::Holds(const Mesh& mesh) const {
+  auto it = meshes_.find(mesh.id());
+  return it != meshes_.end() && it->second.vao != 0;
+}
+
+bool GlRenderer::Holds(const Texture& texture) const {
+  auto it = textures_.find(texture.id());
+  return it != textures_.end() && it->second.id != 0;
+}
+
+void GlRenderer::PrepareScene(const std::vector<Renderer*>& renderers, size_t largestPicture) {
+  if (!ready_) return;
+  ++scene_;
+  size_t vertices = 0, pictureBytes = largestPicture;
+  auto hold = [&](const Texture* t) {
+    if (!t) return;
+    TextureEntry(*t).scene = scene_;
+    pictureBytes = std::max(pictureBytes, static_cast<size_t>(t->width()) * static_cast<size_t>(t->height()) * 4);
+  };
+  for (const Renderer* r : renderers) {
+    if (!r || !r->alive()) continue;
+    if (const Mesh* mesh = r->drawMesh(); mesh && !mesh->triangles.empty()) {
+      MeshFor(*mesh)->scene = scene_;
+      vertices = std::max(vertices, mesh->vertices.size());
+    }
+    hold(r->drawTexture());
+    if (r->material) hold(r->material->mainTexture.get());
+    hold(r->propertyBlock().texture().get());
+  }
+  // What only the scene before held goes now; the UI's recent pictures stay.
+  for (auto it = meshes_.begin(); it != meshes_.end();)
+    it = it->second.scene == scene_ ? std::next(it) : Forget(meshes_, spareMeshes_, it);
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    const GpuTexture& t = it->second;
+    const bool keep = t.scene == scene_ || frame_ - t.lastUiUse <= kForgetAfterFrames;
+    it = keep ? std::next(it) : Forget(textures_, spareTextures_, it);
+  }
+  // Room for what the run draws beyond the scene's own (a picture of a
+  // screen shown later, a mesh changed on the way).
+  MakeRoom(meshes_, spareMeshes_);
+  MakeRoom(textures_, spareTextures_);
+  vertexData_.reserve(vertices * 8);
+  pixels_.reserve(pictureBytes);
+  mipmap_.reserve(pictureBytes);
 }
 
 void GlRenderer::UploadMipmaps(int w, int h) {
@@ -368,30 +456,15 @@ void GlRenderer::WarmUp(int dw, int dh) {
 }
 
 void GlRenderer::ForgetUnused() {
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (frame_ - it->second.lastUsed > kForgetTextureAfterFrames) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ebo);
-      auto next = std::next(it);
-      if (spareMeshes_.size() < kSpareEntries) spareMeshes_.push_back(meshes_.extract(it));
-      else meshes_.erase(it);
-      it = next;
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kForgetTextureAfterFrames) {
-      if (it->second.id) glDeleteTextures(1, &it->second.id);
-      auto next = std::next(it);
-      if (spareTextures_.size() < kSpareEntries) spareTextures_.push_back(textures_.extract(it));
-      else textures_.erase(it);
-      it = next;
-    } else {
-      ++it;
-    }
-  }
+  // What the prepared scene holds stays until the next scene.
+  auto stale = [this](const auto& e) {
+    const bool held = scene_ != 0 && e.scene == scene_;
+    return !held && frame_ - e.lastUsed > kForgetAfterFrames;
+  };
+  for (auto it = meshes_.begin(); it != meshes_.end();)
+    it = stale(it->second) ? Forget(meshes_, spareMeshes_, it) : std::next(it);
+  for (auto it = textures_.begin(); it != textures_.end();)
+    it = stale(it->second) ? Forget(textures_, spareTextures_, it) : std::next(it);
 }
 
 void GlRenderer::RenderFrame(const DrawList& list, const Letterbox& box, int dw, int dh) {
@@ -546,7 +619,7 @@ void GlRenderer::DrawBatch(const engine::DrawBatch& b) {
   glUniform1i(wu_.kind, ShaderKind(m.shader));
   glUniform4f(wu_.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
   glUniform1i(wu_.hasTex, b.texture ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, b.texture ? TextureFor(b.texture) : white_);
+  glBindTexture(GL_TEXTURE_2D, WorldTexture(b.texture));
 
   glBindVertexArray(g->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

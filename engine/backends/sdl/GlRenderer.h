@@ -1,7 +1,9 @@
 #pragma once
 // Draws a DrawList (and the UI) with OpenGL 3.3 core. Meshes and textures
 // are uploaded on first use and kept while they are drawn; each batch is
-// one instanced draw call.
+// one instanced draw call. When a scene is loaded, PrepareScene uploads what
+// its renderers hold and keeps it for the scene's life, so a frame of the
+// run neither uploads nor grows a cache.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +15,7 @@
 
 namespace engine {
 
+class Renderer;
 class Texture;
 
 struct RenderFrameStats {
@@ -49,22 +52,38 @@ class GlRenderer {
   // True when OpenGL reported an error since the last check (logged once a run).
   bool ReportErrors();
 
-  // GPU texture for a texture model (uploaded on first use); 0 when it
-  // cannot be decoded (a white texture is used instead).
+  // GPU texture for a texture model the UI draws (uploaded on first use);
+  // the white texture when it cannot be decoded.
   unsigned TextureFor(const Texture* texture);
+  // For a newly loaded scene: uploads the meshes and textures of its
+  // renderers (shown or not) and keeps them while the scene lasts; releases
+  // the copies the scene before held and this one does not (the UI's
+  // pictures drawn lately stay); then gives the caches spare entries and the
+  // upload buffers room for a picture of `largestPicture` bytes, for what a
+  // run draws that the scene did not hold.
+  void PrepareScene(const std::vector<Renderer*>& renderers, size_t largestPicture);
+  size_t cachedMeshes() const { return meshes_.size(); }
+  size_t cachedTextures() const { return textures_.size(); }
+  // True while the GPU has a copy of the mesh or the texture.
+  bool Holds(const Mesh& mesh) const;
+  bool Holds(const Texture& texture) const;
   unsigned whiteTexture() const { return white_; }
   void CountDrawCall() { ++stats_.drawCalls; }
 
  private:
+  static constexpr long kForgetAfterFrames = 600;  // GPU copies unused for 10 s are freed
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
     std::uint64_t version = 0;
     long lastUsed = 0;
+    std::uint64_t scene = 0;  // the last prepared scene that holds it
   };
   struct GpuTexture {
     unsigned id = 0;
     long lastUsed = 0;
+    long lastUiUse = -kForgetAfterFrames - 1;
+    std::uint64_t scene = 0;
   };
   struct WorldUniforms {
     int viewProj, kind, texST, tex, hasTex, lightDir, lightColor, ambient,
@@ -72,6 +91,19 @@ class GlRenderer {
   };
 
   GpuMesh* MeshFor(const Mesh& mesh);
+  // The entry of a texture, uploaded first when it has none (id 0 when the
+  // picture cannot be decoded).
+  GpuTexture& TextureEntry(const Texture& texture);
+  unsigned WorldTexture(const Texture* texture);
+  static void FreeGpu(GpuMesh& m);
+  static void FreeGpu(GpuTexture& t);
+  // Frees the GPU copy of the entry at `it` and keeps the entry as a spare
+  // (while there is room); the entry after it.
+  template <class Map, class Spare>
+  static typename Map::iterator Forget(Map& map, Spare& spare, typename Map::iterator it);
+  // Spare entries up to kSpareEntries, and buckets for them all.
+  template <class Map, class Spare>
+  static void MakeRoom(Map& map, Spare& spare);
   // The cache entry for a mesh or texture id, made from a spare entry of a
   // forgotten one when there is one (a new entry then allocates nothing).
   template <class Map, class Spare>
@@ -102,6 +134,7 @@ class GlRenderer {
   std::vector<float> vertexData_;
   std::vector<std::uint8_t> pixels_, mipmap_;
   long frame_ = 0;
+  std::uint64_t scene_ = 0;  // prepared scenes so far
   RenderFrameStats stats_;
   bool ready_ = false;
   bool errorReported_ = false;

@@ -74,13 +74,19 @@ TextRenderer::TextRenderer() {
   // nothing for its cache entry.
   spare_.reserve(kSpareEntries);
   textures_.reserve(kCachedTexts);
-  for (size_t i = 0; i < kSpareEntries; ++i) {
+  MakeRoom();
+}
+
+void TextRenderer::MakeRoom() {
+  while (spare_.size() < kSpareEntries) {
+    // A key no text has ('\x1e' is not in any font file name).
     std::string key;
     key.reserve(kKeyRoom);
     key.assign(1, '\x1e');
-    AppendNumber(key, static_cast<int>(i));
+    AppendNumber(key, static_cast<int>(spare_.size()));
     spare_.push_back(textures_.extract(textures_.try_emplace(std::move(key)).first));
   }
+  textures_.reserve(std::max(kCachedTexts, textures_.size() + kSpareEntries));
 }
 TextRenderer::~TextRenderer() { Shutdown(); }
 

@@ -33,6 +33,10 @@ class TextRenderer {
                          int wrapWidth = 0);
   // Frees textures not drawn for a while; call once a frame.
   void EndFrame();
+  // Spare entries back up to their number and buckets for them, so the
+  // texts a run shows for the first time take no new entry (a scene load
+  // calls it).
+  void MakeRoom();
   void Shutdown();
   size_t cachedTextures() const { return textures_.size(); }
 

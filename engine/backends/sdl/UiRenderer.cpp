@@ -72,6 +72,16 @@ void UiRenderer::Push(unsigned texture, bool grey, bool alphaOnly, bool clipped,
   vertices_.insert(vertices_.end(), v, v + n);
 }
 
+void UiRenderer::MakeRoom() {
+  text_.MakeRoom();
+  // Twice what the last frame drew: screens and labels that come up during
+  // the run fit in the same buffers.
+  constexpr size_t kLeastVertices = 4096, kLeastCommands = 256, kItemVertices = 64;
+  vertices_.reserve(std::max(kLeastVertices, 2 * vertices_.size()));
+  commands_.reserve(std::max(kLeastCommands, 2 * commands_.size()));
+  scratch_.reserve(kItemVertices);
+}
+
 void UiRenderer::WarmUp(const Letterbox& box, GlRenderer& gl) {
   if (!program_) return;
   // A quad over the middle of the screen, scissored to a few pixels.

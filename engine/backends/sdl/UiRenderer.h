@@ -27,6 +27,9 @@ class UiRenderer {
   void Render(const UIDrawList& list, const std::vector<GUILabel>& labels, const Letterbox& box, GlRenderer& gl);
   // Draws once with each state the UI uses (see GlRenderer::WarmUp).
   void WarmUp(const Letterbox& box, GlRenderer& gl);
+  // After a scene load: room in the text cache and the vertex buffers for
+  // what the run shows beyond the frames so far.
+  void MakeRoom();
   int lastDrawCalls() const { return drawCalls_; }
   int lastItems() const { return items_; }
 

@@ -12,9 +12,14 @@
 #include "engine/backends/sdl/LeakSuppressions.h"
 #include "engine/input/Input.h"
 #include "engine/log/Debug.h"
+#include "engine/object/World.h"
+#include "engine/render/SceneLoads.h"
+#include "engine/render/Texture.h"
 #include "engine/system/SystemServices.h"
 #include "engine/time/Time.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UIDrawList.h"
 
 namespace engine {
@@ -233,8 +238,34 @@ void WindowPlatform::PumpEvents() {
   }
 }
 
+void WindowPlatform::PrepareScene() {
+  CollectSceneRenderers(sceneRenderers_);
+  // The largest picture of the scene's widgets, shown now or later: the
+  // upload buffers get room for it.
+  size_t largestPicture = 0;
+  for (Transform* root : World::Get().roots()) {
+    if (!root || !root->gameObject()->alive()) continue;
+    sceneImages_.clear();
+    root->gameObject()->GetComponentsInChildren<Image>(sceneImages_, true);
+    for (const Image* image : sceneImages_)
+      if (image->sprite && image->sprite->texture) {
+        const Texture& t = *image->sprite->texture;
+        largestPicture = std::max(largestPicture, static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) * 4);
+      }
+  }
+  renderer_.PrepareScene(sceneRenderers_, largestPicture);
+  std::vector<Camera*> cameras;
+  Camera::GetAllCameras(cameras);
+  list_.Reserve(sceneRenderers_.size(), cameras.size() + 2);
+  ui_.MakeRoom();
+}
+
 void WindowPlatform::Draw() {
   SDL_GL_MakeCurrent(sdl_->window, sdl_->gl);
+  if (SceneLoadCount() != sceneLoads_) {
+    sceneLoads_ = SceneLoadCount();
+    PrepareScene();
+  }
   list_.Build();
   renderer_.RenderFrame(list_, box_, drawableW_, drawableH_);
   ui_.Render(UIDrawList::Current(), GUI::labels(), box_, renderer_);

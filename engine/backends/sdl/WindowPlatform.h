@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/Platform.h"
 #include "engine/backends/sdl/GlRenderer.h"
@@ -19,6 +20,8 @@
 #include "engine/backends/sdl/UiRenderer.h"
 
 namespace engine {
+
+class Image;
 
 struct WindowOptions {
   int width = 540;
@@ -57,6 +60,8 @@ class WindowPlatform : public Platform {
     return s;
   }
   const Letterbox& letterbox() const { return box_; }
+  // The world's renderer, for what its GPU caches hold.
+  const GlRenderer& renderer() const { return renderer_; }
   // The mixer when the audio device could be opened (sound is silent otherwise).
   MixerAudioBackend* audio() const { return audio_.get(); }
 
@@ -65,6 +70,8 @@ class WindowPlatform : public Platform {
   void PumpEvents();
   void Draw();
   void UpdateLetterbox();
+  // Before the first frame of a newly loaded scene (see SceneLoads.h).
+  void PrepareScene();
 
   WindowOptions options_;
   std::unique_ptr<Sdl> sdl_;
@@ -72,6 +79,9 @@ class WindowPlatform : public Platform {
   UiRenderer ui_;
   std::unique_ptr<MixerAudioBackend> audio_;
   DrawList list_;
+  std::uint64_t sceneLoads_ = 0;
+  std::vector<Renderer*> sceneRenderers_;
+  std::vector<Image*> sceneImages_;
   Letterbox box_;
   int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
   bool running_ = true;
