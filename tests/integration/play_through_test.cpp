@@ -9,7 +9,7 @@
 // The run is the same every time: every draw the game makes (the levels'
 // groups, the shop's skin) comes from its generator seeded by --seed, and
 // headless frames advance by a fixed 1/60 s. Level 25 is the first level the
-// autoplaying player can lose; with seed 4 it wins 25, 26 and 27, loses 28
+// autoplaying player can lose; with seed 10 it wins 25, 26 and 27, loses 28
 // once and wins it on the retry. A change to the levels or to the engine's
 // simulation may change the runs; the first failing step then says so, and
 // another seed with that pattern is found with
@@ -42,7 +42,7 @@ using tolvan::test::ReadText;
 // The play-through's own settings.
 constexpr int kFirstLevel = 25;
 constexpr int kStartDiamonds = 500;
-constexpr int kSeed = 4;
+constexpr int kSeed = 10;
 // The level counter once 25 to 28 are won: the tour's visits wait for it.
 constexpr int kTourLevel = 29;
 // The shop's price of a random locked skin (ShopUI), and the skins a fresh
