@@ -161,12 +161,14 @@ class WindowPlayTest : public tolvan::test::RunGameTest {
 TEST_F(WindowPlayTest, AClickStartsLevelOneAndAClickOnTheResultLoadsLevelTwo) {
   // The autoplaying player steers only; the screens wait for the clicks.
   StartGame({"--backend", "none", "--autoplay-steer", "--seed", "2", "--seconds", "240"});
+  // A sanitizer build starting beside another window test on two cores has
+  // taken over 30 s to show its window: the waits allow for that.
   ASSERT_TRUE(WaitFor([&] {
     window_ = X("xdotool search --name 'Tolvan Run'");
     window_ = window_.substr(0, window_.find('\n'));
     return !window_.empty() && window_.find_first_not_of("0123456789") == std::string::npos;
-  }, 30)) << "no window: " << ReadText(dir / "game.out");
-  ASSERT_TRUE(WaitFor([&] { return LogHas("levelID  1"); }, 30)) << Log();
+  }, 90)) << "no window: " << ReadText(dir / "game.out");
+  ASSERT_TRUE(WaitFor([&] { return LogHas("levelID  1"); }, 90)) << Log();
 
   // What a person waits for before acting: the picture, not a clock (a busy
   // machine draws slowly).
