@@ -55,6 +55,19 @@ class GameFlowTest : public WorldTest {
     return pred();
   }
 
+  // Frames with the autoplaying player until `until` holds; `afterFrame`
+  // sees each frame the player has had.
+  template <class Pred, class AfterFrame>
+  bool RunAutoplayUntil(Autoplay& autoplay, Pred until, int maxFrames, AfterFrame afterFrame) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (until()) return true;
+      autoplay.BeforeFrame();
+      engine::FrameLoop::RunFrame(1.0 / 60.0);
+      afterFrame();
+    }
+    return until();
+  }
+
   // Loads the start scene and runs until the game flow has a level.
   void Boot() {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Init"));

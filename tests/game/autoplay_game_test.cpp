@@ -26,12 +26,7 @@ class AutoplayGameTest : public tolvan::test::GameFlowTest {
  protected:
   template <class Pred>
   bool Play(Autoplay& autoplay, Pred until, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (until()) return true;
-      autoplay.BeforeFrame();
-      FrameLoop::RunFrame(1.0 / 60.0);
-    }
-    return until();
+    return RunAutoplayUntil(autoplay, until, maxFrames, [] {});
   }
 };
 

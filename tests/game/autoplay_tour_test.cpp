@@ -77,13 +77,9 @@ class AutoplayTourTest : public tolvan::test::GameFlowTest {
   // Plays until `until` holds, noting every tap the player makes.
   template <class Pred>
   bool Play(Autoplay& autoplay, Pred until, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (until()) return true;
-      autoplay.BeforeFrame();
-      FrameLoop::RunFrame(1.0 / 60.0);
+    return RunAutoplayUntil(autoplay, until, maxFrames, [&] {
       if (autoplay.taps() > static_cast<int>(taps.size())) taps.push_back(autoplay.lastTapped());
-    }
-    return until();
+    });
   }
   // The record as the test tool sets it, then the level of its counter.
   void StartAt(int level, int money) {
