@@ -32,6 +32,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/backends/sdl/WindowPlatform.h"
 #include "tests/chainui/ChainFlowSupport.h"
+#include "tests/render/TestWindow.h"
 #include "tests/render/XvfbServer.h"
 
 extern char** environ;
@@ -69,10 +70,7 @@ class OnboardingWindowTest : public tolvan::test::ChainFlowTest {
     tolvan::test::UseServer(*server_);
     ChainFlowTest::SetUp();
     if (HasFatalFailure()) return;
-    WindowOptions o;
-    o.vsync = false;
-    o.framesPerSecond = 60;
-    o.audio = false;
+    WindowOptions o = tolvan::test::TestWindowOptions(60);
     window = CreateWindowPlatform(o);
     std::string error;
     ASSERT_TRUE(window->Init(&error)) << error;

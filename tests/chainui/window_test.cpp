@@ -10,6 +10,7 @@
 #include <set>
 
 #include "tests/chainui/ChainUiTestSupport.h"
+#include "tests/render/TestWindow.h"
 #include "tests/render/XvfbServer.h"
 
 #include <unistd.h>
@@ -68,10 +69,7 @@ class ChainWindowTest : public tolvan::test::ChainScreenTest {
     if (HasFatalFailure()) return;
     // The window is the only platform: its events are the input.
     platform.reset();
-    WindowOptions o;
-    o.vsync = false;
-    o.framesPerSecond = 0;
-    o.audio = false;
+    WindowOptions o = tolvan::test::TestWindowOptions();
     o.title = "Tolvan Run chain screens " + std::to_string(::getpid());
     title_ = o.title;
     window = CreateWindowPlatform(o);

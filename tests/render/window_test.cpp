@@ -16,6 +16,7 @@
 #include "engine/log/Debug.h"
 #include "engine/object/SceneManager.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/render/TestWindow.h"
 #include "tests/render/XvfbServer.h"
 
 #include <SDL.h>
@@ -191,10 +192,7 @@ tolvan::test::XvfbServer* WindowTest::server_ = nullptr;
 std::string WindowTest::skipReason_;
 
 TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
-  WindowOptions o;
-  o.vsync = false;
-  o.framesPerSecond = 0;
-  o.audio = false;
+  WindowOptions o = tolvan::test::TestWindowOptions();
   auto window = CreateWindowPlatform(o);
   std::string error;
   LogCapture log;
@@ -260,10 +258,7 @@ TEST_F(WindowTest, DrawsTheTestSceneWithItsColours) {
 // only depth and draws one layer: what the overlay draws lies on top even
 // where it is farther away, and each camera draws only its layers.
 TEST_F(WindowTest, AnOverlayCameraDrawsItsLayerOverTheMainCamera) {
-  WindowOptions o;
-  o.vsync = false;
-  o.framesPerSecond = 0;
-  o.audio = false;
+  WindowOptions o = tolvan::test::TestWindowOptions();
   auto window = CreateWindowPlatform(o);
   std::string error;
   ASSERT_TRUE(window->Init(&error)) << error;
@@ -344,10 +339,7 @@ TEST_F(WindowTest, TheGameWritesAScreenshotOfItsWindow) {
 // shown later in the run is drawn from copies made at the load; the next
 // load releases what only the scene before held and reuses its entries.
 TEST_F(WindowTest, ASceneLoadUploadsWhatTheSceneHoldsAndReleasesWhatTheSceneBeforeHeld) {
-  WindowOptions o;
-  o.vsync = false;
-  o.framesPerSecond = 0;
-  o.audio = false;
+  WindowOptions o = tolvan::test::TestWindowOptions();
   auto window = CreateWindowPlatform(o);
   std::string error;
   ASSERT_TRUE(window->Init(&error)) << error;

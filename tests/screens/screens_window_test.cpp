@@ -12,6 +12,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/backends/sdl/WindowPlatform.h"
 #include "engine/render/RenderSettings.h"
+#include "tests/render/TestWindow.h"
 #include "tests/render/XvfbServer.h"
 #include "tests/ui/ScreenTestSupport.h"
 #include "ui/GameExtend.h"
@@ -43,10 +44,7 @@ class ScreensWindowTest : public tolvan::test::ScreenWorldTest {
     if (!server_) GTEST_SKIP() << "window tests skipped: " << skipReason_;
     tolvan::test::UseServer(*server_);
     ScreenWorldTest::SetUp();
-    WindowOptions o;
-    o.vsync = false;
-    o.framesPerSecond = 0;
-    o.audio = false;
+    WindowOptions o = tolvan::test::TestWindowOptions();
     window = CreateWindowPlatform(o);
     std::string error;
     ASSERT_TRUE(window->Init(&error)) << error;
